@@ -1,0 +1,61 @@
+// Speed of one Calculate, against the same arithmetic written the usual way
+// (std::stod and an ostringstream with two fixed decimals).
+#include "calculate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+
+namespace {
+
+void BM_Calculate_DefaultInputs(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(velmarin::calculate("1.9", "0.12", "3.0"));
+}
+BENCHMARK(BM_Calculate_DefaultInputs);
+
+void BM_Calculate_InputsWithUnits(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(velmarin::calculate("1900 MHz", "120 pH", "3000 fF"));
+}
+BENCHMARK(BM_Calculate_InputsWithUnits);
+
+void BM_Calculate_EarlyFailure_ZeroLs(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(velmarin::calculate("1.9", "0", "3.0"));
+}
+BENCHMARK(BM_Calculate_EarlyFailure_ZeroLs);
+
+std::string naive_text(double v) {
+    std::ostringstream os;
+    os << "  " << std::fixed << std::setprecision(2) << v;
+    return os.str();
+}
+
+void BM_Naive_DefaultInputs_StodAndOstringstream(benchmark::State& state) {
+    const std::string freq = "1.9", ls_text = "0.12", cs_text = "3.0";
+    constexpr double PI = 3.1415926;
+    for (auto _ : state) {
+        std::vector<std::pair<const char*, std::string>> writes;
+        const double f = std::stod(freq), ls = std::stod(ls_text), cs = std::stod(cs_text);
+        writes.emplace_back("fo_txt", naive_text(f));
+        writes.emplace_back("fo2_txt", naive_text(2 * f));
+        writes.emplace_back("fo3_txt", naive_text(3 * f));
+        const double xl = ((2 * PI) * f) * ls, xc = 1000 / (((2 * PI) * f) * cs);
+        const double x[] = {xl - xc, 2 * xl - xc / 2, 3 * xl - xc / 3};
+        const double fres = 1 / ((2 * PI) * std::sqrt((ls * cs) * 0.001));
+        writes.emplace_back("Fres_txt", naive_text(fres));
+        static const char* const boxes[][2] = {{"eff_txt", "LC_txt"}, {"eff2_txt", "LC2_txt"}, {"eff3_txt", "LC3_txt"}};
+        for (int k = 1; k <= 3; ++k) {
+            const double w = (2 * k * PI) * f, xk = x[k - 1];
+            const bool cap = k * f < fres;
+            writes.emplace_back(boxes[k - 1][0], naive_text(cap ? -1000 / (w * xk) : xk / w) + (cap ? " pF" : " nH"));
+            writes.emplace_back(boxes[k - 1][1], cap ? " Cap" : " Ind");
+        }
+        benchmark::DoNotOptimize(writes);
+    }
+}
+BENCHMARK(BM_Naive_DefaultInputs_StodAndOstringstream);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace velmarin {
+
+// A unit prefix and its power of ten. Aliases (a second spelling of the same
+// prefix) are accepted but left out of the list shown to the user.
+struct Prefix {
+    std::string_view symbol;
+    int exponent;
+    bool alias = false;
+};
+
+// One of the three inputs: the box it is typed into, the caption a person
+// sees beside it, and the units it accepts.
+struct Quantity {
+    std::string_view box;
+    std::string_view caption;
+    std::string_view base_unit;  // "Hz", "H", "F"
+    int box_exponent;            // the box's own unit: GHz is 9, nH is -9, pF is -12
+    std::span<const Prefix> prefixes;
+};
+
+inline constexpr Prefix frequency_prefixes[] = {
+    {"", 0}, {"k", 3}, {"M", 6}, {"G", 9}, {"T", 12},
+};
+
+inline constexpr Prefix component_prefixes[] = {
+    {"f", -15}, {"p", -12}, {"n", -9}, {"u", -6}, {"\u00B5", -6},
+    {"\u03BC", -6, true},  // Greek mu, which many keyboards give for the micro sign
+    {"m", -3}, {"", 0},
+};
+
+inline constexpr Quantity frequency{"freq_txt", "Freq (GHz)", "Hz", 9, frequency_prefixes};
+inline constexpr Quantity inductance{"Ls_txt", "Ls (nH)", "H", -9, component_prefixes};
+inline constexpr Quantity capacitance{"Cs_txt", "Cs (pF)", "F", -12, component_prefixes};
+
+// The outcome of reading one input text: a value, or a sentence for the user
+// that names the box and says what is wrong.
+struct Reading {
+    std::optional<double> value;
+    std::string problem;
+};
+
+// Reads a typed number in the quantity's box unit. Accepts blanks around the
+// text, a sign, "." or "," as the decimal point, an exponent, and a unit of the
+// quantity with an SI prefix; the result is one correctly rounded conversion of
+// the decimal that was typed.
+Reading read_quantity(std::string_view text, const Quantity& quantity);
+
+// "  ##0.00": two blanks, a minus sign for negative values, every integer digit,
+// and two decimals. The value's shortest round-trip decimal is rounded half
+// away from zero, so what is shown agrees with the number a person would write.
+// The suffix (a unit) is appended as it stands.
+std::string number_text(double value, std::string_view suffix = {});
+
+}  // namespace velmarin

@@ -1,0 +1,158 @@
+#include "calculate.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace velmarin {
+
+// Readable failure output for the tables below.
+void PrintTo(const Write& w, std::ostream* os) { *os << w.box << "=\"" << w.text << '"'; }
+
+namespace {
+
+struct RunCase {
+    const char* name;
+    const char* freq;
+    const char* ls;
+    const char* cs;
+    std::vector<Write> writes;
+    int failing_step;  // 0 when the run goes to its end
+    Cause cause = Cause::overflow;
+};
+
+std::vector<Write> harmonics(const char* f1, const char* f2, const char* f3) {
+    return {{"fo_txt", f1}, {"fo2_txt", f2}, {"fo3_txt", f3}};
+}
+
+std::vector<Write> operator+(std::vector<Write> a, const std::vector<Write>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<Write> effective(const char* fres, const char* e1, const char* t1, const char* e2, const char* t2,
+                             const char* e3, const char* t3) {
+    return {{"Fres_txt", fres}, {"eff_txt", e1}, {"LC_txt", t1}, {"eff2_txt", e2},
+            {"LC2_txt", t2},    {"eff3_txt", e3}, {"LC3_txt", t3}};
+}
+
+const std::vector<Write> default_harmonics = harmonics("  1.90", "  3.80", "  5.70");
+
+void PrintTo(const RunCase& r, std::ostream* os) { *os << r.name; }
+
+class WholeRun : public testing::TestWithParam<RunCase> {};
+
+TEST_P(WholeRun, WritesTheBoxesInOrderAndStopsWhereExpected) {
+    const RunCase& r = GetParam();
+    const Outcome out = calculate(r.freq, r.ls, r.cs);
+    EXPECT_EQ(out.writes, r.writes);
+    if (r.failing_step == 0) {
+        EXPECT_FALSE(out.failure.has_value()) << out.failure->message;
+    } else {
+        ASSERT_TRUE(out.failure.has_value());
+        EXPECT_EQ(out.failure->step, r.failing_step);
+        EXPECT_EQ(out.failure->cause, r.cause);
+        EXPECT_FALSE(out.failure->message.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calculate, WholeRun,
+    testing::Values(
+        RunCase{"Defaults", "1.9", "0.12", "3.0",
+            default_harmonics + effective("  8.39", "  3.16 pF", " Cap", "  3.77 pF", " Cap", "  5.57 pF", " Cap"), 0},
+        RunCase{"AllAboveResonance", "10", "0.12", "3.0",
+            harmonics("  10.00", "  20.00", "  30.00") +
+                effective("  8.39", "  0.04 nH", " Ind", "  0.10 nH", " Ind", "  0.11 nH", " Ind"),
+            0},
+        RunCase{"FundamentalBelowHarmonicsAbove", "5", "0.12", "3.0",
+            harmonics("  5.00", "  10.00", "  15.00") +
+                effective("  8.39", "  4.65 pF", " Cap", "  0.04 nH", " Ind", "  0.08 nH", " Ind"),
+            0},
+        RunCase{"UnitValues", "1", "1", "1",
+            harmonics("  1.00", "  2.00", "  3.00") +
+                effective("  5.03", "  1.04 pF", " Cap", "  1.19 pF", " Cap", "  1.55 pF", " Cap"),
+            0},
+        RunCase{"BothComponentsNegative", "1.9", "-0.12", "-3.0",
+            default_harmonics + effective("  8.39", "  -3.16 pF", " Cap", "  -3.77 pF", " Cap", "  -5.57 pF", " Cap"),
+            0},
+        // Fo is exactly the double of the resonant frequency: inductive, and the
+        // net reactance there rounds to a tiny negative that must not show "-0.00".
+        RunCase{"FundamentalExactlyAtResonance", "91.8881508044082", "0.01", "0.3",
+            harmonics("  91.89", "  183.78", "  275.66") +
+                effective("  91.89", "  0.00 nH", " Ind", "  0.01 nH", " Ind", "  0.01 nH", " Ind"),
+            0},
+        // One double below resonance the net reactance is exactly zero.
+        RunCase{"JustBelowResonance", "41.093630305081746", "0.01", "1.5",
+            harmonics("  41.09", "  82.19", "  123.28") + std::vector<Write>{{"Fres_txt", "  41.09"}}, 10,
+            Cause::division_by_zero},
+        RunCase{"ZeroLs", "1.9", "0", "3.0", default_harmonics, 8, Cause::division_by_zero},
+        RunCase{"ZeroCs", "1.9", "0.12", "0", default_harmonics, 8, Cause::division_by_zero},
+        RunCase{"ZeroFrequency", "0", "0.12", "3.0", harmonics("  0.00", "  0.00", "  0.00"), 6,
+            Cause::division_by_zero},
+        RunCase{"ZeroFrequencyAndCs", "0", "0.12", "0", harmonics("  0.00", "  0.00", "  0.00"), 8,
+            Cause::division_by_zero},
+        RunCase{"OppositeSigns", "1.9", "-0.12", "3.0", default_harmonics, 8, Cause::negative_square_root},
+        RunCase{"ProductUnderflows", "1e-200", "0.12", "1e-200", harmonics("  0.00", "  0.00", "  0.00"), 6,
+            Cause::division_by_zero},
+        RunCase{"FrequencyOverflowsWhenDoubled", "1e308", "0.12", "3.0",
+            {{"fo_txt", "  1" + std::string(308, '0') + ".00"}}, 3},
+        RunCase{"ComponentProductOverflows", "1.9", "1e200", "1e200", default_harmonics, 8},
+        RunCase{"UnreadableInput", "1.9", "0.1.2", "3.0", {}, 1, Cause::unreadable_input}),
+    [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+TEST(Calculate, CarriesTheNetReactancesAtEachHarmonic) {
+    const Outcome out = calculate("1.9", "0.12", "3.0");
+    ASSERT_TRUE(out.reactances.has_value());
+    const auto& x = *out.reactances;
+    const double expected_ohms[] = {-26.48935, -11.09583, -5.00961};
+    const double expected_ghz[] = {1.9, 3.8, 5.7};
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(x[k].ohms, expected_ohms[k], 1e-6 * std::abs(expected_ohms[k]));
+        EXPECT_NEAR(x[k].frequency, expected_ghz[k], 1e-12 * expected_ghz[k]);
+    }
+    EXPECT_FALSE(calculate("0", "0.12", "3.0").reactances.has_value());
+    // The zero substitutions give reactances even though resonance cannot be computed.
+    EXPECT_TRUE(calculate("1.9", "0", "3.0").reactances.has_value());
+}
+
+TEST(Calculate, ReadsUnitsAndDecimalCommasLikePlainNumbers) {
+    const Outcome plain = calculate("1.9", "0.12", "3.0");
+    EXPECT_EQ(calculate(" 1900 MHz ", "120pH", "3000 fF").writes, plain.writes);
+    EXPECT_EQ(calculate("1,9", "0,12", "3,0").writes, plain.writes);
+}
+
+TEST(Calculate, NamesTheFirstUnreadableBoxByItsCaption) {
+    const Outcome out = calculate("1.9", "0.1.2", "x");
+    ASSERT_TRUE(out.failure.has_value());
+    EXPECT_EQ(out.failure->message, "Ls (nH): \"0.1.2\" is not a number.");
+    EXPECT_TRUE(out.writes.empty());
+}
+
+TEST(Calculate, ExplainsFailuresInTermsOfTheInputs) {
+    struct Case {
+        const char *freq, *ls, *cs, *message;
+    };
+    const Case cases[] = {
+        {"1.9", "0", "3.0",
+         "The resonant frequency cannot be computed because Ls (nH) is 0. Enter an inductance other than 0."},
+        {"1.9", "0.12", "0",
+         "The resonant frequency cannot be computed because Cs (pF) is 0. Enter a capacitance other than 0."},
+        {"0", "0.12", "3.0",
+         "The capacitive reactance cannot be computed because Freq (GHz) is 0. Enter another frequency."},
+        {"1.9", "-0.12", "3.0",
+         "The resonant frequency cannot be computed because Ls (nH) and Cs (pF) have opposite signs. Enter both "
+         "with the same sign."},
+        {"41.093630305081746", "0.01", "1.5",
+         "The effective value at Fo cannot be computed because Fo lies at the resonant frequency. Change Freq (GHz) "
+         "slightly."},
+    };
+    for (const Case& c : cases) {
+        const Outcome out = calculate(c.freq, c.ls, c.cs);
+        ASSERT_TRUE(out.failure.has_value()) << c.freq << ' ' << c.ls << ' ' << c.cs;
+        EXPECT_EQ(out.failure->message, c.message);
+    }
+}
+
+}  // namespace
+}  // namespace velmarin
