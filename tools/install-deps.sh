@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build                  # compiler and build system
     libgtest-dev libbenchmark-dev          # unit tests and benchmarks
+    qt6-base-dev qt6-base-dev-tools        # the window (Qt 6 Widgets, uic, moc, rcc)
+    libgif-dev libpng-dev                  # drawing the picture and the icon from their sources
 )
 
 missing=()

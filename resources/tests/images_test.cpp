@@ -1,0 +1,198 @@
+// The built images, read back with Qt's own decoders and checked against
+// what the window and the desktop need of them.
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QSet>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+QByteArray bytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+QString built(const char* name) { return QStringLiteral(VELMARIN_IMAGES_DIR "/") + QLatin1String(name); }
+
+QImage decoded(const QByteArray& data, const char* format) {
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer, format);
+    const QImage image = reader.read();
+    if (image.isNull()) qFatal("Qt cannot decode the %s: %s", format, qPrintable(reader.errorString()));
+    return image;
+}
+
+quint16 le16(const QByteArray& d, int at) { return qFromLittleEndian<quint16>(d.constData() + at); }
+quint32 le32(const QByteArray& d, int at) { return qFromLittleEndian<quint32>(d.constData() + at); }
+
+const QRgb blue = qRgb(0, 0, 255);
+
+// The classic 16-colour palette.
+const QSet<QRgb> classic16{qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+                           qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+                           qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+                           qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+
+}  // namespace
+
+class ImagesTest : public QObject {
+    Q_OBJECT
+
+    QImage circuit;
+
+    bool isBlue(int x, int y) const { return circuit.pixel(x, y) == blue; }
+
+    // The smallest rectangle around the blue pixels in columns x0..x1.
+    QRect blueBounds(int x0, int x1) const {
+        QRect r;
+        for (int y = 0; y < circuit.height(); ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (isBlue(x, y)) r |= QRect(x, y, 1, 1);
+        return r;
+    }
+
+private slots:
+    void initTestCase() { circuit = decoded(bytes(built("circuit.gif")), "gif").convertToFormat(QImage::Format_ARGB32); }
+
+    void circuitIsAGif89aWithA256EntryPaletteAndATransparentColour() {
+        const QByteArray gif = bytes(built("circuit.gif"));
+        QCOMPARE(gif.left(6), QByteArray("GIF89a"));
+        QCOMPARE(le16(gif, 6), quint16(116));
+        QCOMPARE(le16(gif, 8), quint16(24));
+        const auto packed = static_cast<quint8>(gif[10]);
+        QVERIFY(packed & 0x80);         // a global colour table ...
+        QCOMPARE(packed & 0x07, 7);     // ... of 2^(7+1) = 256 entries
+        const int extension = 13 + 256 * 3;
+        QCOMPARE(static_cast<quint8>(gif[extension]), quint8(0x21));      // extension introducer
+        QCOMPARE(static_cast<quint8>(gif[extension + 1]), quint8(0xF9));  // graphic control
+        QVERIFY(static_cast<quint8>(gif[extension + 3]) & 0x01);           // transparency on
+    }
+
+    void circuitIsPureBlueOnTransparent() {
+        QCOMPARE(circuit.size(), QSize(116, 24));
+        QVERIFY(circuit.hasAlphaChannel());
+        int opaque = 0;
+        for (int y = 0; y < circuit.height(); ++y)
+            for (int x = 0; x < circuit.width(); ++x) {
+                const QRgb p = circuit.pixel(x, y);
+                if (qAlpha(p) == 0) continue;
+                QCOMPARE(p, qRgba(0, 0, 255, 255));
+                ++opaque;
+            }
+        QVERIFY(opaque > 0);
+    }
+
+    void circuitParts_data() {
+        QTest::addColumn<int>("x0");
+        QTest::addColumn<int>("x1");
+        QTest::addColumn<QRect>("bounds");
+        // Columns searched, and the part's expected left, top, right and bottom.
+        QTest::newRow("terminal ring") << 0 << 8 << QRect(QPoint(2, 9), QPoint(8, 14));
+        QTest::newRow("coil") << 18 << 58 << QRect(QPoint(18, 4), QPoint(58, 12));
+        QTest::newRow("junction") << 65 << 69 << QRect(QPoint(65, 9), QPoint(69, 14));
+        QTest::newRow("straight plate") << 82 << 83 << QRect(QPoint(82, 2), QPoint(83, 22));
+        QTest::newRow("curved plate") << 84 << 93 << QRect(QPoint(87, 2), QPoint(93, 22));
+        QTest::newRow("second ring") << 108 << 115 << QRect(QPoint(108, 9), QPoint(113, 14));
+    }
+    void circuitParts() {
+        QFETCH(int, x0);
+        QFETCH(int, x1);
+        QFETCH(QRect, bounds);
+        QCOMPARE(blueBounds(x0, x1), bounds);
+    }
+
+    void circuitWireRunsOnRows11And12BetweenTheParts() {
+        for (const auto& [x0, x1] : {std::pair{9, 17}, {59, 64}, {70, 81}, {94, 107}})
+            for (int x = x0; x <= x1; ++x) {
+                QVERIFY2(isBlue(x, 11) && isBlue(x, 12), qPrintable(QString("wire at x=%1").arg(x)));
+                QVERIFY2(!isBlue(x, 10) && !isBlue(x, 13), qPrintable(QString("wire too thick at x=%1").arg(x)));
+            }
+    }
+
+    void straightPlateIsSolidAndTheGapIsClear() {
+        for (int y = 2; y <= 22; ++y) QVERIFY(isBlue(82, y) && isBlue(83, y));
+        for (int x = 84; x <= 86; ++x)
+            for (int y = 0; y < circuit.height(); ++y) QVERIFY2(!isBlue(x, y), "gap between the plates");
+    }
+
+    void coilHasFourTurns() {
+        // Just under the tops of the humps each turn is one run of blue.
+        for (int row : {4, 5}) {
+            int runs = 0;
+            for (int x = 18; x <= 58; ++x)
+                if (isBlue(x, row) && !isBlue(x - 1, row)) ++runs;
+            QCOMPARE(runs, 4);
+        }
+    }
+
+    void curvedPlateBowsTowardTheStraightPlate() {
+        auto leftmost = [this](int y) {
+            for (int x = 84; x <= 93; ++x)
+                if (isBlue(x, y)) return x;
+            return -1;
+        };
+        QCOMPARE(leftmost(12), 87);
+        QVERIFY(leftmost(2) > leftmost(7));
+        QVERIFY(leftmost(7) > leftmost(12));
+        QVERIFY(leftmost(22) > leftmost(17));
+        QVERIFY(leftmost(17) > leftmost(12));
+        QCOMPARE(leftmost(2), leftmost(22));
+    }
+
+    void iconIsOne32x32SixteenColourImage() {
+        const QByteArray ico = bytes(built("velmarin.ico"));
+        QCOMPARE(le16(ico, 2), quint16(1));  // an icon ...
+        QCOMPARE(le16(ico, 4), quint16(1));  // ... with one image
+        QCOMPARE(static_cast<quint8>(ico[6]), quint8(32));
+        QCOMPARE(static_cast<quint8>(ico[7]), quint8(32));
+        QCOMPARE(static_cast<quint8>(ico[8]), quint8(16));  // colours
+        QCOMPARE(le16(ico, 12), quint16(4));                 // bits per pixel
+        const quint32 offset = le32(ico, 18);
+        QCOMPARE(le16(ico, static_cast<int>(offset) + 14), quint16(4));
+        QCOMPARE(le32(ico, 14), quint32(ico.size()) - offset);
+    }
+
+    void iconDecodesAlikeFromIcoAndPng() {
+        const QImage ico = decoded(bytes(built("velmarin.ico")), "ico").convertToFormat(QImage::Format_ARGB32);
+        const QImage png = decoded(bytes(built("velmarin.png")), "png").convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(ico.size(), QSize(32, 32));
+        QCOMPARE(png.size(), QSize(32, 32));
+        QCOMPARE(ico, png);
+    }
+
+    void iconUsesTheClassicPaletteOnATransparentBackground() {
+        const QImage icon = decoded(bytes(built("velmarin.png")), "png").convertToFormat(QImage::Format_ARGB32);
+        QSet<QRgb> used;
+        int transparent = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const QRgb p = icon.pixel(x, y);
+                if (qAlpha(p) == 0) {
+                    ++transparent;
+                    continue;
+                }
+                QCOMPARE(qAlpha(p), 255);
+                used.insert(p | 0xff000000);
+            }
+        for (const QRgb c : used) QVERIFY2(classic16.contains(c), qPrintable(QString::number(c, 16)));
+        QVERIFY(used.size() <= 16);
+        QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(icon.pixel(31, 0)), 0);
+        QVERIFY(transparent > 100);
+        // The chart is red on white.
+        QVERIFY(used.contains(qRgb(255, 0, 0)) && used.contains(qRgb(255, 255, 255)));
+    }
+
+    void windowResourcesAreTheBuiltFiles() {
+        QCOMPARE(bytes(":/circuit.gif"), bytes(built("circuit.gif")));
+        QCOMPARE(bytes(":/velmarin.png"), bytes(built("velmarin.png")));
+    }
+};
+
+QTEST_GUILESS_MAIN(ImagesTest)
+#include "images_test.moc"

@@ -1,0 +1,180 @@
+// Turns a text pixmap from resources/ into the GIF, ICO or PNG that the
+// program and the desktop use. The output depends on nothing but the input,
+// so a rebuild always gives the same bytes.
+#include "pixmap.h"
+
+#include <gif_lib.h>
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// GIF89a with a 256-entry palette (the legend first, then black) and the
+// transparent entry marked in a graphic control extension.
+void write_gif(const Pixmap& map, const std::string& path) {
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    if (!gif) throw std::runtime_error(std::string("cannot write GIF: ") + GifErrorString(error));
+    EGifSetGifVersion(gif, true);
+
+    std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> palette(GifMakeMapObject(256, nullptr),
+                                                                          &GifFreeMapObject);
+    for (int i = 0; i < 256; ++i) palette->Colors[i] = GifColorType{0, 0, 0};
+    for (std::size_t i = 0; i < map.legend.size(); ++i)
+        palette->Colors[i] = GifColorType{map.legend[i].r, map.legend[i].g, map.legend[i].b};
+
+    const int transparent = map.transparent_index();
+    bool ok = EGifPutScreenDesc(gif, map.width, map.height, 8, transparent < 0 ? 0 : transparent, palette.get()) ==
+              GIF_OK;
+    if (ok && transparent >= 0) {
+        GraphicsControlBlock gcb{};
+        gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+        gcb.TransparentColor = transparent;
+        std::array<GifByteType, 4> extension{};
+        const auto length = EGifGCBToExtension(&gcb, extension.data());
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension.data()) == GIF_OK;
+    }
+    ok = ok && EGifPutImageDesc(gif, 0, 0, map.width, map.height, false, nullptr) == GIF_OK;
+    std::vector<GifPixelType> row(static_cast<std::size_t>(map.width));
+    for (int y = 0; ok && y < map.height; ++y) {
+        for (int x = 0; x < map.width; ++x) row[static_cast<std::size_t>(x)] = map.at(x, y);
+        ok = EGifPutLine(gif, row.data(), map.width) == GIF_OK;
+    }
+    const int put_error = gif->Error;
+    if (EGifCloseFile(gif, &error) != GIF_OK || !ok)
+        throw std::runtime_error(std::string("cannot write GIF: ") + GifErrorString(ok ? error : put_error));
+}
+
+void put16(std::vector<unsigned char>& out, unsigned v) {
+    out.push_back(static_cast<unsigned char>(v & 0xff));
+    out.push_back(static_cast<unsigned char>((v >> 8) & 0xff));
+}
+void put32(std::vector<unsigned char>& out, unsigned v) {
+    put16(out, v & 0xffff);
+    put16(out, v >> 16);
+}
+
+// A single-image .ico of 4 bits per pixel: the opaque legend entries are its
+// 16-colour palette, and transparent pixels are palette entry 0 with their
+// bit set in the AND mask.
+void write_ico(const Pixmap& map, const std::string& path) {
+    std::vector<int> palette_of(map.legend.size(), 0);
+    std::vector<Colour> palette;
+    for (std::size_t i = 0; i < map.legend.size(); ++i) {
+        if (map.legend[i].transparent) continue;
+        palette_of[i] = static_cast<int>(palette.size());
+        palette.push_back(map.legend[i]);
+    }
+    if (palette.size() > 16) throw std::runtime_error("an icon takes at most 16 opaque colours");
+    if (map.width > 255 || map.height > 255 || map.width % 8 != 0)
+        throw std::runtime_error("an icon must be a multiple of 8 pixels wide and at most 255 pixels");
+    palette.resize(16, Colour{0, false, 0, 0, 0});
+
+    const unsigned w = static_cast<unsigned>(map.width), h = static_cast<unsigned>(map.height);
+    const unsigned xor_row = (w / 2 + 3) / 4 * 4, and_row = (w / 8 + 3) / 4 * 4;
+    const unsigned image_size = 40 + 16 * 4 + (xor_row + and_row) * h;
+
+    std::vector<unsigned char> out;
+    put16(out, 0), put16(out, 1), put16(out, 1);                   // ICONDIR: an icon with one image
+    out.push_back(static_cast<unsigned char>(w));                   // ICONDIRENTRY
+    out.push_back(static_cast<unsigned char>(h));
+    out.push_back(16), out.push_back(0);                            // colours, reserved
+    put16(out, 1), put16(out, 4);                                   // planes, bits per pixel
+    put32(out, image_size), put32(out, 6 + 16);                     // size and offset of the image
+    put32(out, 40), put32(out, w), put32(out, h * 2);               // BITMAPINFOHEADER, XOR and AND stacked
+    put16(out, 1), put16(out, 4);
+    put32(out, 0), put32(out, (xor_row + and_row) * h);
+    put32(out, 0), put32(out, 0), put32(out, 16), put32(out, 0);
+    for (const Colour& c : palette) out.push_back(c.b), out.push_back(c.g), out.push_back(c.r), out.push_back(0);
+
+    for (int y = map.height - 1; y >= 0; --y) {  // bitmaps run bottom-up
+        std::vector<unsigned char> row(xor_row, 0);
+        for (int x = 0; x < map.width; ++x) {
+            const Colour& c = map.legend[map.at(x, y)];
+            const int index = c.transparent ? 0 : palette_of[map.at(x, y)];
+            row[static_cast<std::size_t>(x / 2)] |= static_cast<unsigned char>(x % 2 ? index : index << 4);
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    for (int y = map.height - 1; y >= 0; --y) {
+        std::vector<unsigned char> row(and_row, 0);
+        for (int x = 0; x < map.width; ++x)
+            if (map.legend[map.at(x, y)].transparent) row[static_cast<std::size_t>(x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
+        out.insert(out.end(), row.begin(), row.end());
+    }
+
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    if (!file.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+// An 8-bit palette PNG: the legend as its palette, transparency in tRNS.
+void write_png(const Pixmap& map, const std::string& path) {
+    std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) throw std::runtime_error("cannot write " + path);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) throw std::runtime_error("out of memory");
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        throw std::runtime_error("out of memory");
+    }
+    // Everything is prepared before setjmp, so that an error jumping back
+    // leaves no object half-changed.
+    std::vector<png_color> palette;
+    std::vector<png_byte> alpha;
+    for (const Colour& c : map.legend) {
+        palette.push_back(png_color{c.r, c.g, c.b});
+        alpha.push_back(c.transparent ? 0 : 255);
+    }
+    std::vector<png_byte> data(map.pixels.begin(), map.pixels.end());
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < map.height; ++y) rows.push_back(data.data() + y * map.width);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("cannot write PNG " + path);
+    }
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, static_cast<png_uint_32>(map.width), static_cast<png_uint_32>(map.height), 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::cerr << "usage: " << argv[0] << " gif|ico|png INPUT.pixmap OUTPUT\n";
+        return 2;
+    }
+    const std::string format = argv[1];
+    try {
+        std::ifstream in(argv[2]);
+        if (!in) throw std::runtime_error("cannot read the file");
+        const Pixmap map = read_pixmap(in);
+        if (format == "gif") write_gif(map, argv[3]);
+        else if (format == "ico") write_ico(map, argv[3]);
+        else if (format == "png") write_png(map, argv[3]);
+        else {
+            std::cerr << argv[0] << ": unknown format '" << format << "'\n";
+            return 2;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << argv[2] << ": " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
