@@ -24,6 +24,13 @@ inline constexpr std::array<HarmonicBoxes, 3> harmonic_boxes{{
 }};
 inline constexpr std::string_view resonance_box = "Fres_txt";
 
+// Every box the command writes, in the order it writes them.
+inline constexpr std::array<std::string_view, 10> output_boxes{
+    harmonic_boxes[0].frequency, harmonic_boxes[1].frequency, harmonic_boxes[2].frequency, resonance_box,
+    harmonic_boxes[0].effective, harmonic_boxes[0].type,      harmonic_boxes[1].effective, harmonic_boxes[1].type,
+    harmonic_boxes[2].effective, harmonic_boxes[2].type,
+};
+
 // One box receiving its whole new text.
 struct Write {
     std::string_view box;

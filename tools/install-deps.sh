@@ -7,6 +7,8 @@ packages=(
     g++ cmake ninja-build                  # compiler and build system
     libgtest-dev libbenchmark-dev          # unit tests and benchmarks
     qt6-base-dev qt6-base-dev-tools        # the window (Qt 6 Widgets, uic, moc, rcc)
+    pkgconf libxcb1-dev                    # keeping the tool window out of X11 taskbars
+    fonts-liberation                       # Liberation Sans, metric-compatible with Arial
     libgif-dev libpng-dev                  # drawing the picture and the icon from their sources
 )
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+#include "calculate.h"
+
+class QLineEdit;
+namespace Ui {
+class Form1;
+}
+
+// The program's one window: three inputs, ten results, the circuit picture
+// and the Calculate button.
+class Form1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // What a click on Calculate does: one run of the calculation on the three
+    // input texts, its writes applied to the boxes in order.
+    void calculate();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void show_outcome(const velmarin::Outcome& outcome);
+    void report(const QString& message);
+
+    std::unique_ptr<Ui::Form1> ui;
+    // The result boxes, in the calculation's writing order.
+    std::array<QLineEdit*, velmarin::output_boxes.size()> outputs{};
+};

@@ -1,0 +1,317 @@
+// The main window on the offscreen platform, driven as a person would drive
+// it: clicks, typing and the keyboard.
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+#include "form1.h"
+
+namespace {
+
+using Texts = QList<QPair<QString, QString>>;
+
+const QStringList result_boxes{"fo_txt",  "fo2_txt",  "fo3_txt", "Fres_txt", "eff_txt",
+                               "LC_txt",  "eff2_txt", "LC2_txt", "eff3_txt", "LC3_txt"};
+
+const Texts default_results{{"fo_txt", "  1.90"},      {"fo2_txt", "  3.80"},  {"fo3_txt", "  5.70"},
+                            {"Fres_txt", "  8.39"},    {"eff_txt", "  3.16 pF"}, {"LC_txt", " Cap"},
+                            {"eff2_txt", "  3.77 pF"}, {"LC2_txt", " Cap"},      {"eff3_txt", "  5.57 pF"},
+                            {"LC3_txt", " Cap"}};
+
+}  // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Form1> form;
+
+    QLineEdit* box(const QString& name) const {
+        auto* b = form->findChild<QLineEdit*>(name);
+        if (!b) qFatal("no box %s", qPrintable(name));
+        return b;
+    }
+    QPushButton* calc() const { return form->findChild<QPushButton*>("calc"); }
+    void press_calculate() const { QTest::mouseClick(calc(), Qt::LeftButton); }
+    void type_into(const QString& name, const QString& text) const {
+        box(name)->selectAll();
+        QTest::keyClicks(box(name), text);
+    }
+    QList<QMessageBox*> messages() const {
+        QList<QMessageBox*> shown;
+        for (QMessageBox* m : form->findChildren<QMessageBox*>())
+            if (m->isVisible()) shown << m;
+        return shown;
+    }
+    void dismiss_messages() const {
+        for (QMessageBox* m : messages()) m->close();
+        QApplication::processEvents();
+    }
+    bool is_stale(const QString& name) const {
+        const QLineEdit* b = box(name);
+        return b->palette().color(QPalette::Active, QPalette::Text) ==
+               b->palette().color(QPalette::Disabled, QPalette::Text);
+    }
+    void expect_texts(const Texts& texts) const {
+        for (const auto& [name, text] : texts) QCOMPARE(box(name)->text(), text);
+    }
+
+private slots:
+    void init() {
+        form = std::make_unique<Form1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void window() {
+        QCOMPARE(form->windowTitle(), QString("Velmarin"));
+        QCOMPARE(form->size(), QSize(528, 217));
+        QCOMPARE(form->minimumSize(), QSize(528, 217));
+        QCOMPARE(form->maximumSize(), QSize(528, 217));
+        const Qt::WindowFlags flags = form->windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(form->testAttribute(Qt::WA_QuitOnClose));
+        QVERIFY(!form->windowIcon().isNull());
+        QCOMPARE(form->windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+    }
+
+    void controls_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("alignment");
+        const int centre = Qt::AlignHCenter | Qt::AlignTop, right = Qt::AlignRight | Qt::AlignTop,
+                  box = Qt::AlignCenter;
+        // Name, kind, then left, top, width and height in pixels (twips / 15), text and alignment.
+        const auto row = [](const char* name, const char* kind, int l, int t, int w, int h, const char* text, int a) {
+            QTest::newRow(name) << QString(kind) << QRect(l, t, w, h) << QString(text) << a;
+        };
+        row("Label1_0", "QLabel", 280, 16, 65, 17, "Fo", centre);
+        row("Label1_2", "QLabel", 360, 16, 65, 17, "2 Fo", centre);
+        row("Label1_3", "QLabel", 440, 16, 65, 17, "3 Fo", centre);
+        row("Label1_4", "QLabel", 16, 40, 73, 25, "Freq (GHz)", right);
+        row("freq_txt", "QLineEdit", 112, 40, 49, 27, "1.9", box);
+        row("Label4", "QLabel", 184, 40, 89, 25, "Harmonics", right);
+        row("fo_txt", "QLineEdit", 280, 40, 65, 27, "", box);
+        row("fo2_txt", "QLineEdit", 360, 40, 65, 27, "", box);
+        row("fo3_txt", "QLineEdit", 440, 40, 65, 27, "", box);
+        row("Label2_1", "QLabel", 16, 80, 73, 25, "Ls (nH)", right);
+        row("Ls_txt", "QLineEdit", 112, 80, 49, 27, "0.12", box);
+        row("Label5", "QLabel", 200, 72, 73, 41, "Effective Value ", right);
+        row("eff_txt", "QLineEdit", 280, 80, 65, 27, "", box);
+        row("eff2_txt", "QLineEdit", 360, 80, 65, 27, "", box);
+        row("eff3_txt", "QLineEdit", 440, 80, 65, 27, "", box);
+        row("Label3_2", "QLabel", 16, 120, 73, 25, "Cs (pF)", right);
+        row("Cs_txt", "QLineEdit", 112, 120, 49, 27, "3.0", box);
+        row("Label6", "QLabel", 200, 128, 73, 25, "Type ", right);
+        row("LC_txt", "QLineEdit", 280, 120, 65, 27, "", box);
+        row("LC2_txt", "QLineEdit", 360, 120, 65, 27, "", box);
+        row("LC3_txt", "QLineEdit", 440, 120, 65, 27, "", box);
+        row("calc", "QPushButton", 40, 168, 121, 25, "Calculate", 0);
+        row("Image1", "QLabel", 168, 168, 116, 24, "", Qt::AlignLeft | Qt::AlignTop);
+        row("Label1_1", "QLabel", 288, 176, 145, 17, "Resonant Freq (GHz)", centre);
+        row("Fres_txt", "QLineEdit", 440, 168, 65, 27, "", box);
+    }
+    void controls() {
+        QFETCH(QString, kind);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(int, alignment);
+        QWidget* w = form->findChild<QWidget*>(QTest::currentDataTag());
+        QVERIFY(w);
+        QCOMPARE(w->metaObject()->className(), kind);
+        QCOMPARE(w->geometry(), geometry);
+        QVERIFY(!w->accessibleName().isEmpty() || qobject_cast<QLabel*>(w));
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            QCOMPARE(label->text(), text);
+            QCOMPARE(int(label->alignment()), alignment);
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            QCOMPARE(edit->text(), text);
+            QCOMPARE(int(edit->alignment()), alignment);
+            QVERIFY(!edit->isReadOnly());
+        } else {
+            QCOMPARE(qobject_cast<QPushButton*>(w)->text(), text);
+        }
+        if (w->objectName() != "Image1") {
+            QCOMPARE(w->font().families().value(0), QString("Arial"));
+            QCOMPARE(w->font().pixelSize(), 13);
+            QVERIFY(w->font().bold());
+        }
+    }
+
+    void captionsWrapByWordsAndFit() {
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            if (label->objectName() == "Image1") continue;
+            QVERIFY2(label->wordWrap(), qPrintable(label->objectName()));
+            const QRect area = label->contentsRect();
+            const QRect needed = label->fontMetrics().boundingRect(area, int(label->alignment()) | Qt::TextWordWrap,
+                                                                   label->text());
+            QVERIFY2(area.contains(needed), qPrintable(label->objectName() + " is clipped"));
+        }
+        // "Effective Value " is designed to take two lines.
+        QLabel* effective = form->findChild<QLabel*>("Label5");
+        QVERIFY(effective->fontMetrics().horizontalAdvance(effective->text()) > effective->width());
+    }
+
+    void resultsFitTheirBoxes() {
+        press_calculate();
+        for (const QString& name : result_boxes) {
+            QLineEdit* b = box(name);
+            QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) < b->width() - 8, qPrintable(name));
+        }
+    }
+
+    void picture() {
+        auto* image = form->findChild<QLabel*>("Image1");
+        QVERIFY(!image->hasScaledContents());
+        const QPixmap shown = image->pixmap();
+        QCOMPARE(shown.size(), QSize(116, 24));
+        QVERIFY(shown.hasAlphaChannel());
+        QVERIFY(image->accessibleDescription().contains("inductor"));
+        QVERIFY(image->accessibleDescription().contains("capacitor"));
+    }
+
+    void tabOrder() {
+        QCOMPARE(QApplication::focusWidget(), box("Ls_txt"));
+        const QStringList order{"calc",     "freq_txt", "Cs_txt",  "fo_txt",  "fo3_txt", "fo2_txt", "eff_txt",
+                                "eff2_txt", "eff3_txt", "LC_txt",  "LC2_txt", "LC3_txt", "Fres_txt", "Ls_txt"};
+        for (const QString& next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), next);
+        }
+    }
+
+    void enterAndEscapeDoNotCalculate() {
+        QVERIFY(!calc()->autoDefault());
+        QVERIFY(!calc()->isDefault());
+        for (const char* name : {"freq_txt", "Ls_txt", "Cs_txt", "fo_txt"}) {
+            box(name)->setFocus();
+            QTest::keyClick(box(name), Qt::Key_Return);
+            QTest::keyClick(box(name), Qt::Key_Enter);
+            QTest::keyClick(box(name), Qt::Key_Escape);
+        }
+        for (const QString& name : result_boxes) QCOMPARE(box(name)->text(), QString());
+        QVERIFY(form->isVisible());
+    }
+
+    void noAccessKeys() {
+        QVERIFY(!calc()->text().contains('&'));
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            QVERIFY(!label->text().contains('&'));
+            QVERIFY(!label->buddy());
+        }
+    }
+
+    void calculateWithTheDefaults() {
+        press_calculate();
+        expect_texts(default_results);
+        for (const QString& name : result_boxes) QVERIFY2(!is_stale(name), qPrintable(name));
+        QVERIFY(messages().isEmpty());
+        QCOMPARE(box("eff_txt")->toolTip(), QString("Net reactance at 1.90 GHz: -26.49 \u03A9"));
+        QCOMPARE(box("eff2_txt")->toolTip(), QString("Net reactance at 3.80 GHz: -11.10 \u03A9"));
+        QCOMPARE(box("eff3_txt")->toolTip(), QString("Net reactance at 5.70 GHz: -5.01 \u03A9"));
+        // Twice gives the same.
+        press_calculate();
+        expect_texts(default_results);
+    }
+
+    void unitsInTheInputs() {
+        type_into("freq_txt", "1900 MHz");
+        type_into("Ls_txt", "120 pH");
+        type_into("Cs_txt", "3,0");
+        press_calculate();
+        expect_texts(default_results);
+    }
+
+    void failedRunIsReportedOnceAndMarksWhatItDidNotWrite() {
+        press_calculate();
+        type_into("freq_txt", "10");
+        type_into("Ls_txt", "0");
+        press_calculate();
+
+        const QList<QMessageBox*> shown = messages();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0]->windowTitle(), QString("Velmarin"));
+        QCOMPARE(shown[0]->icon(), QMessageBox::Warning);
+        QCOMPARE(shown[0]->text(),
+                 QString("The resonant frequency cannot be computed because Ls (nH) is 0. Enter an inductance other "
+                         "than 0."));
+        dismiss_messages();
+
+        // The harmonics are new; the rest keep the earlier run's texts, greyed.
+        expect_texts({{"fo_txt", "  10.00"}, {"fo2_txt", "  20.00"}, {"fo3_txt", "  30.00"}});
+        expect_texts(default_results.mid(3));
+        for (const QString& name : result_boxes) QCOMPARE(is_stale(name), result_boxes.indexOf(name) >= 3);
+        QVERIFY(box("Fres_txt")->toolTip().startsWith("Not updated by the last calculation"));
+        QVERIFY(box("eff_txt")->accessibleDescription().startsWith("Not updated by the last calculation"));
+
+        // The window goes on, and the next good run clears the marks.
+        type_into("freq_txt", "1.9");
+        type_into("Ls_txt", "0.12");
+        press_calculate();
+        expect_texts(default_results);
+        for (const QString& name : result_boxes) QVERIFY(!is_stale(name));
+        QVERIFY(messages().isEmpty());
+        QVERIFY(box("eff_txt")->toolTip().startsWith("Net reactance"));
+    }
+
+    void unreadableInputWritesNothing() {
+        press_calculate();
+        type_into("Cs_txt", "3 PF");
+        press_calculate();
+        QCOMPARE(messages().size(), 1);
+        QCOMPARE(messages()[0]->text(), QString("Cs (pF): \"3 PF\" has a unit this box does not take; use fF, pF, nF, "
+                                                "uF, \u00B5F, mF or F."));
+        dismiss_messages();
+        expect_texts(default_results);
+        for (const QString& name : result_boxes) QVERIFY(is_stale(name));
+    }
+
+    void outputBoxesTakeTypingThatFeedsNothing() {
+        type_into("fo_txt", "typed");
+        type_into("eff_txt", "99");
+        QCOMPARE(box("fo_txt")->text(), QString("typed"));
+        press_calculate();
+        expect_texts(default_results);
+    }
+
+    void accessibleNamesTellTheBoxesApart() {
+        QSet<QString> names;
+        for (QLineEdit* b : form->findChildren<QLineEdit*>()) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+            QVERIFY(a);
+            const QString name = a->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty(), qPrintable(b->objectName()));
+            names.insert(name);
+        }
+        QCOMPARE(names.size(), 13);
+        QVERIFY(names.contains("Effective value at 2 Fo"));
+        QVERIFY(names.contains("Type at 3 Fo"));
+        QVERIFY(names.contains("Resonant Freq (GHz)"));
+    }
+
+    void scalesWithTheDesktop() {
+        // Run once at 1x and once at 2x (QT_SCALE_FACTOR): the layout is the same
+        // in logical pixels, and what is drawn is scaled as a whole.
+        const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qgetenv("QT_SCALE_FACTOR").toDouble() : 1.0;
+        QCOMPARE(form->devicePixelRatio(), scale);
+        press_calculate();
+        const QPixmap shot = form->grab();
+        QCOMPARE(shot.size(), QSize(528, 217) * scale);
+        QCOMPARE(form->findChild<QLabel*>("Image1")->size(), QSize(116, 24));
+    }
+};
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"
