@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools        # the window (Qt 6 Widgets, uic, moc, rcc)
     pkgconf libxcb1-dev                    # keeping the tool window out of X11 taskbars
     fonts-liberation                       # Liberation Sans, metric-compatible with Arial
+    xvfb python3-xlib                      # the test of the real program in an X session
     libgif-dev libpng-dev                  # drawing the picture and the icon from their sources
 )
 

@@ -1,0 +1,25 @@
+// Draws the README's picture of the window: the window as it opens, after
+// one press of Calculate, grabbed offscreen.
+#include <QApplication>
+#include <QPushButton>
+
+#include <cstdio>
+
+#include "form1.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+        return 2;
+    }
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Form1 window;
+    window.show();
+    window.findChild<QPushButton*>(QStringLiteral("calc"))->click();
+    if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
