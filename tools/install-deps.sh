@@ -10,6 +10,9 @@ packages=(
     pkgconf libxcb1-dev                    # keeping the tool window out of X11 taskbars
     fonts-liberation                       # Liberation Sans, metric-compatible with Arial
     xvfb python3-xlib                      # the test of the real program in an X session
+    binutils-mingw-w64-x86-64              # compiling the Windows version record in a test
+    desktop-file-utils appstream           # validating the desktop entry and the metainfo
+    dpkg-dev file                          # cpack -G DEB and its library dependencies
     libgif-dev libpng-dev                  # drawing the picture and the icon from their sources
 )
 

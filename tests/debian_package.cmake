@@ -1,0 +1,28 @@
+# Builds the Debian package and checks its files and its dependencies.
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${CPACK} -G DEB --config ${CONFIG} -B ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cpack failed: ${out}")
+endif()
+file(GLOB deb ${WORK}/*.deb)
+list(LENGTH deb count)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "expected one .deb in ${WORK}, found ${count}")
+endif()
+
+execute_process(COMMAND ${DPKG_DEB} -f ${deb} Package Version Depends OUTPUT_VARIABLE fields)
+foreach(needed "Package: velmarin" "Version: 1.00" "libqt6widgets6" "libqt6gui6" "libstdc++6" "fonts-liberation")
+    string(FIND "${fields}" "${needed}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the package lacks ${needed}:\n${fields}")
+    endif()
+endforeach()
+
+execute_process(COMMAND ${DPKG_DEB} -c ${deb} OUTPUT_VARIABLE listing)
+foreach(file ./usr/bin/velmarin ./usr/share/applications/${APP_ID}.desktop
+        ./usr/share/icons/hicolor/32x32/apps/${APP_ID}.png ./usr/share/metainfo/${APP_ID}.metainfo.xml)
+    string(FIND "${listing}" "${file}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the package lacks ${file}:\n${listing}")
+    endif()
+endforeach()
