@@ -12,7 +12,10 @@ import subprocess
 import sys
 import time
 
-from Xlib import X, Xatom, display
+from Xlib import Xatom, display
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from xsession import mapped_windows, start_server  # noqa: E402
 
 build = sys.argv[1]
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
@@ -22,21 +25,12 @@ programs = {"velmarin": [os.path.join(build, "app", "velmarin")],
             "bare, empty": [bare]}
 
 
-def start_server():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                              pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        return server, ":" + f.readline().strip()
-
-
 def mapped_window_of(d, pid):
     pid_atom = d.intern_atom("_NET_WM_PID")
-    for w in d.screen().root.query_tree().children:
+    for w in mapped_windows(d):
         try:
             prop = w.get_full_property(pid_atom, Xatom.CARDINAL)
-            if prop and prop.value[0] == pid and w.get_attributes().map_state == X.IsViewable:
+            if prop and prop.value[0] == pid:
                 return w
         except Exception:
             pass

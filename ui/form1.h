@@ -21,14 +21,13 @@ public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
-    // What a click on Calculate does: one run of the calculation on the three
-    // input texts, its writes applied to the boxes in order.
-    void calculate();
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // What a click on Calculate does: one run of the calculation on the three
+    // input texts, its writes applied to the boxes in order.
+    void calculate();
     void show_outcome(const velmarin::Outcome& outcome);
     void report(const QString& message);
 

@@ -8,6 +8,9 @@ import time
 
 from Xlib import X, Xatom, display, protocol
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from xsession import mapped_windows, start_server  # noqa: E402
+
 program = sys.argv[1]
 
 
@@ -16,25 +19,11 @@ def fail(message):
     sys.exit(1)
 
 
-def start_server():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                              pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        number = f.readline().strip()
-    if not number:
-        fail("Xvfb did not start")
-    return server, ":" + number
-
-
 def find_window(d, deadline):
-    root = d.screen().root
     while time.monotonic() < deadline:
-        for w in root.query_tree().children:
+        for w in mapped_windows(d):
             try:
-                if w.get_wm_class() == ("velmarin", "Velmarin") and w.get_wm_name() == "Velmarin" and \
-                        w.get_attributes().map_state == X.IsViewable:
+                if w.get_wm_class() == ("velmarin", "Velmarin") and w.get_wm_name() == "Velmarin":
                     return w
             except Exception:
                 pass
