@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +12,12 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// ASCII letters, or any byte of a UTF-8 sequence (as in "µ"); unlike
+// std::isalpha this does not depend on the process's locale.
+bool is_letter(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u >= 0x80;
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
@@ -117,11 +122,7 @@ Reading read_quantity(std::string_view text, const Quantity& q) {
     if (!shift) {
         // Only a word of letters is taken for a mistyped unit; anything else
         // after the number (a second number, hex digits, punctuation) is not one.
-        const bool looks_like_unit = std::all_of(unit.begin(), unit.end(), [](char c) {
-            const auto u = static_cast<unsigned char>(c);
-            return std::isalpha(u) || u >= 0x80;
-        });
-        if (!looks_like_unit) return {std::nullopt, not_a_number(q, text)};
+        if (!std::all_of(unit.begin(), unit.end(), is_letter)) return {std::nullopt, not_a_number(q, text)};
         return {std::nullopt, std::string(q.caption) + ": " + quoted(text) + " has a unit this box does not take; use " +
                                   unit_list(q) + "."};
     }
