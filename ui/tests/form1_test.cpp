@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "form1.h"
 
@@ -147,6 +149,21 @@ private slots:
             QCOMPARE(w->font().families().value(0), QString("Arial"));
             QCOMPARE(w->font().pixelSize(), 13);
             QVERIFY(w->font().bold());
+        }
+    }
+
+    void calculationAndDesignAgreeOnNames() {
+        // The calculation names the result boxes and the inputs' captions; the
+        // stored design must have the same.
+        for (std::string_view name : velmarin::output_boxes)
+            QVERIFY2(form->findChild<QLineEdit*>(QString::fromLatin1(name.data(), qsizetype(name.size()))),
+                     name.data());
+        const std::pair<const char*, const velmarin::Quantity*> inputs[] = {
+            {"Label1_4", &velmarin::frequency}, {"Label2_1", &velmarin::inductance}, {"Label3_2", &velmarin::capacitance}};
+        for (const auto& [caption, quantity] : inputs) {
+            QCOMPARE(form->findChild<QLabel*>(caption)->text(),
+                     QString::fromUtf8(quantity->caption.data(), qsizetype(quantity->caption.size())));
+            QVERIFY(form->findChild<QLineEdit*>(QString::fromLatin1(quantity->box.data(), qsizetype(quantity->box.size()))));
         }
     }
 
