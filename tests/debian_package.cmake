@@ -19,9 +19,9 @@ foreach(needed "Package: velmarin" "Version: 1.00" "libqt6widgets6" "libqt6gui6"
 endforeach()
 
 execute_process(COMMAND ${DPKG_DEB} -c ${deb} OUTPUT_VARIABLE listing)
-foreach(file ./usr/bin/velmarin ./usr/share/applications/${APP_ID}.desktop
-        ./usr/share/icons/hicolor/32x32/apps/${APP_ID}.png ./usr/share/metainfo/${APP_ID}.metainfo.xml)
-    string(FIND "${listing}" "${file}" at)
+include(${CMAKE_CURRENT_LIST_DIR}/installed_files.cmake)
+foreach(file IN LISTS installed_files)
+    string(FIND "${listing}" "./usr/${file}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "the package lacks ${file}:\n${listing}")
     endif()

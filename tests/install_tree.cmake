@@ -5,11 +5,8 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "cmake --install failed")
 endif()
 
-set(expected
-    bin/velmarin
-    share/applications/${APP_ID}.desktop
-    share/icons/hicolor/32x32/apps/${APP_ID}.png
-    share/metainfo/${APP_ID}.metainfo.xml)
+include(${CMAKE_CURRENT_LIST_DIR}/installed_files.cmake)
+set(expected ${installed_files})
 file(GLOB_RECURSE installed RELATIVE ${PREFIX} ${PREFIX}/*)
 list(SORT installed)
 list(SORT expected)
