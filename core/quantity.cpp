@@ -5,7 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <system_error>
+
+#include "text.h"
 
 namespace velmarin {
 namespace {
@@ -19,20 +22,15 @@ bool is_letter(char c) {
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u >= 0x80;
 }
 
+constexpr char32_t minus_sign = 0x2212;  // as typeset documents write a minus
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
     return s;
 }
 
-std::string quoted(std::string_view s) {
-    std::string q;
-    q.reserve(s.size() + 2);
-    q += '"';
-    q += s;
-    q += '"';
-    return q;
-}
+std::string quoted(std::string_view s) { return '"' + printable(s) + '"'; }
 
 std::string not_a_number(const Quantity& q, std::string_view text) {
     return std::string(q.caption) + ": " + quoted(text) + " is not a number.";
@@ -65,14 +63,47 @@ std::optional<int> unit_shift(const Quantity& q, std::string_view unit) {
     return std::nullopt;
 }
 
-// Exponents far beyond a double's range all mean the same thing; capping them
-// keeps the arithmetic below in range without changing the outcome.
-constexpr long exponent_cap = 100000;
+bool is_understood(char32_t c) {
+    return (c >= 0x20 && c < 0x7F) || is_space(c) || c == minus_sign || c == 0xB5 || c == 0x3BC;
+}
+
+// The text with every kind of blank as " " and the minus sign as "-", so
+// that the grammar below is read on ASCII; or, when a character is outside
+// what numbers and units are written with, the sentence that names it.
+struct Normalised {
+    std::string text;
+    std::string problem;
+};
+
+Normalised normalise(std::string_view text, const Quantity& q) {
+    Normalised n;
+    n.text.reserve(text.size());
+    std::size_t position = 1;
+    for (std::size_t i = 0; i < text.size(); ++position) {
+        const CodePoint c = decode_at(text, i);
+        if (!c.valid || !is_understood(c.value)) {
+            const std::string where = " at position " + std::to_string(position);
+            std::string what;
+            if (!c.valid) what = "the byte " + code_of(c) + where + " is not UTF-8 text";
+            else if (is_invisible(c.value)) what = "the invisible character " + code_of(c) + where + " is not understood";
+            else what = "the character \"" + visible_form(c) + "\" (" + code_of(c) + ")" + where + " is not understood";
+            n.problem = std::string(q.caption) + ": " + quoted(text) + " is not a number: " + what + ".";
+            return n;
+        }
+        if (is_space(c.value)) n.text += ' ';
+        else if (c.value == minus_sign) n.text += '-';
+        else n.text.append(text.substr(i, c.size));
+        i += c.size;
+    }
+    return n;
+}
 
 }  // namespace
 
 Reading read_quantity(std::string_view text, const Quantity& q) {
-    const std::string_view s = trim(text);
+    const Normalised normalised = normalise(text, q);
+    if (!normalised.problem.empty()) return {std::nullopt, normalised.problem};
+    const std::string_view s = trim(normalised.text);
     if (s.empty()) return {std::nullopt, std::string(q.caption) + ": the box is empty; enter a number."};
 
     std::size_t i = 0;
@@ -90,23 +121,31 @@ Reading read_quantity(std::string_view text, const Quantity& q) {
                               : (large.resize(s.size() + exponent_room), large.data());
     char* out = decimal;
     if (negative) *out++ = '-';
-    std::size_t digits = 0;
-    bool point = false;
+    const std::size_t mantissa_at = i;
+    std::size_t digits = 0, integer_digits = 0;
+    char point = 0;
     for (; i < s.size(); ++i) {
         const char c = s[i];
         if (is_digit(c)) {
             *out++ = c;
             ++digits;
+            if (!point) ++integer_digits;
         } else if ((c == '.' || c == ',') && !point) {
-            point = true;
+            point = c;
             *out++ = '.';
         } else {
             break;
         }
     }
     if (digits == 0) return {std::nullopt, not_a_number(q, text)};
+    const std::string_view mantissa = s.substr(mantissa_at, i - mantissa_at);
 
-    long exponent = 0;
+    // An exponent far beyond a double's range means the same whatever its
+    // size, once it outweighs every digit typed; capping it there keeps the
+    // arithmetic in range without changing the value.
+    const long long exponent_cap = static_cast<long long>(s.size()) + 400;
+    long long exponent = 0;
+    bool has_exponent = false;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
         bool exp_negative = false;
@@ -114,6 +153,7 @@ Reading read_quantity(std::string_view text, const Quantity& q) {
         if (j >= s.size() || !is_digit(s[j])) return {std::nullopt, not_a_number(q, text)};
         for (; j < s.size() && is_digit(s[j]); ++j) exponent = std::min(exponent * 10 + (s[j] - '0'), exponent_cap);
         if (exp_negative) exponent = -exponent;
+        has_exponent = true;
         i = j;
     }
 
@@ -125,6 +165,22 @@ Reading read_quantity(std::string_view text, const Quantity& q) {
         if (!std::all_of(unit.begin(), unit.end(), is_letter)) return {std::nullopt, not_a_number(q, text)};
         return {std::nullopt, std::string(q.caption) + ": " + quoted(text) + " has a unit this box does not take; use " +
                                   unit_list(q) + "."};
+    }
+
+    // "2,200" may be 2.2 or, with a thousands separator, 2200: a thousandfold
+    // difference that must not be guessed.
+    if (point == ',' && !has_exponent && integer_digits >= 1 && integer_digits <= 3 && mantissa[0] != '0' &&
+        digits - integer_digits == 3) {
+        const std::string sign = negative ? "-" : "";
+        const std::string_view whole = mantissa.substr(0, integer_digits), thousandths = mantissa.substr(integer_digits + 1);
+        std::string fraction(thousandths);
+        while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+        const std::string in_unit = unit.empty() ? "" : " " + std::string(unit);
+        const std::string as_decimal = sign + std::string(whole) + (fraction.empty() ? "" : "." + fraction) + in_unit;
+        const std::string as_thousands = sign + std::string(whole) + std::string(thousandths) + in_unit;
+        return {std::nullopt, std::string(q.caption) + ": " + quoted(text) +
+                                  " is ambiguous: the comma may be a decimal point or a thousands separator. Enter " +
+                                  as_decimal + " or " + as_thousands + "."};
     }
 
     *out++ = 'e';
