@@ -1,6 +1,7 @@
 #include "calculate.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace velmarin {
@@ -101,8 +102,9 @@ private:
         out_.reactances = x;
 
         step_ = 8;
-        const double fres = div(1, mul(2 * PI, root(mul(mul(ls_, cs_), 0.001))));
+        const double fres = div(1, mul(2 * PI, root_of_scaled_product()));
         if (failed()) return;
+        out_.resonance = fres;
 
         step_ = 9;
         write(resonance_box, number_text(fres));
@@ -120,6 +122,22 @@ private:
             write(boxes.effective, number_text(e, capacitive ? " pF" : " nH"));
             write(boxes.type, capacitive ? " Cap" : " Ind");
         }
+    }
+
+    // √((Ls·Cs)·0.001), also where Ls·Cs alone lies beyond a double's range
+    // but (Ls·Cs)·0.001 does not. Then both magnitudes exceed 1, and the same
+    // operations on Ls·2^-64 give the result times 2^-32 exactly: scaling by
+    // a power of two commutes with rounding while the values stay normal.
+    double root_of_scaled_product() {
+        const double product = ls_ * cs_;
+        if (std::isfinite(product)) return root(mul(product, 0.001));
+        if (product < 0) return root(product);
+        const double scaled = ((ls_ * 0x1p-64) * cs_) * 0.001;
+        if (scaled > std::numeric_limits<double>::max() * 0x1p-64) {
+            fail(Cause::overflow);
+            return 0;
+        }
+        return std::sqrt(scaled) * 0x1p32;
     }
 
     bool failed() const { return out_.failure.has_value(); }
@@ -148,7 +166,7 @@ private:
     void fail(Cause cause) {
         if (!failed()) out_.failure = Failure{step_, cause, failure_message(step_, cause, harmonic_, f_, ls_, cs_)};
     }
-    void write(std::string_view box, std::string&& text) { out_.writes.emplace_back(box, std::move(text)); }
+    void write(std::string_view box, std::string&& text) { out_.writes.push_back(Write{box, std::move(text)}); }
 
     const double f_, ls_, cs_;
     int step_ = 1;

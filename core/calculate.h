@@ -56,6 +56,7 @@ struct Outcome {
     std::vector<Write> writes;  // in the order the boxes are written
     std::optional<Failure> failure;
     std::optional<std::array<Reactance, 3>> reactances;  // set once they have been computed
+    std::optional<double> resonance;                     // GHz, set once it has been computed
 };
 
 // Runs the calculation on the three input texts (frequency in GHz, Ls in nH,

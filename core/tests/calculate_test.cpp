@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <ostream>
+#include <string>
 
 namespace velmarin {
 
@@ -114,6 +118,46 @@ TEST(Calculate, CarriesTheNetReactancesAtEachHarmonic) {
     EXPECT_FALSE(calculate("0", "0.12", "3.0").reactances.has_value());
     // The zero substitutions give reactances even though resonance cannot be computed.
     EXPECT_TRUE(calculate("1.9", "0", "3.0").reactances.has_value());
+}
+
+// Step 8 is finite wherever (Ls·Cs)·0.001 is, even where Ls·Cs alone is not:
+// about 1.797e311 is the bound.
+TEST(Calculate, ResonanceOverTheWholeRangeOfItsProduct) {
+    constexpr long double PI = 3.1415926L;
+    const struct {
+        const char *ls, *cs;
+        bool finite;
+    } cases[] = {
+        {"1e155", "1e155", true},      // Ls·Cs = 1e310
+        {"1e156", "1.79e155", true},   // 1.79e311, just below the bound
+        {"-1e156", "-1.79e155", true}, // both negative: still no failure
+        {"1e156", "1.8e155", false},   // 1.8e311, just above it
+        {"1e200", "1e200", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ls) + " x " + c.cs);
+        const Outcome out = calculate("1.9", c.ls, c.cs);
+        if (!c.finite) {
+            ASSERT_TRUE(out.failure.has_value());
+            EXPECT_EQ(out.failure->step, 8);
+            EXPECT_EQ(out.failure->cause, Cause::overflow);
+            continue;
+        }
+        ASSERT_FALSE(out.failure.has_value()) << out.failure->message;
+        ASSERT_TRUE(out.resonance.has_value());
+        // x87 long doubles have the exponent range to compute it directly.
+        long double ls = 0, cs = 0;
+        std::from_chars(c.ls, c.ls + std::strlen(c.ls), ls);
+        std::from_chars(c.cs, c.cs + std::strlen(c.cs), cs);
+        const long double expected = 1 / (2 * PI * std::sqrt(ls * cs * 0.001L));
+        EXPECT_NEAR(*out.resonance, static_cast<double>(expected), 1e-15 * static_cast<double>(expected));
+    }
+    // Opposite signs beyond the range are opposite signs, not an overflow.
+    const Outcome opposite = calculate("1.9", "-1e200", "1e200");
+    ASSERT_TRUE(opposite.failure.has_value());
+    EXPECT_EQ(opposite.failure->cause, Cause::negative_square_root);
+    // Within the range nothing changes: the default inputs' resonance.
+    EXPECT_NEAR(*calculate("1.9", "0.12", "3.0").resonance, 8.38820, 1e-6 * 8.38820);
 }
 
 TEST(Calculate, ReadsUnitsAndDecimalCommasLikePlainNumbers) {
