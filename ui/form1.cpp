@@ -3,11 +3,14 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QShowEvent>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #ifdef VELMARIN_X11
 #include <QGuiApplication>
@@ -29,6 +32,12 @@ QFont window_font() {
 }
 
 QString from(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Qt takes a tooltip that looks like markup for markup; ours are always
+// plain text, whatever they quote.
+QString plain_tooltip(const QString& text) {
+    return text.isEmpty() ? text : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
 std::string text_of(const QLineEdit* box) { return box->text().toStdString(); }
 
 const QString stale_note = QStringLiteral("Not updated by the last calculation: this is an earlier result.");
@@ -43,7 +52,7 @@ void set_stale(QLineEdit* box, bool stale) {
     } else {
         box->setPalette(QPalette());
     }
-    box->setToolTip(stale ? stale_note : QString());
+    box->setToolTip(plain_tooltip(stale ? stale_note : QString()));
     box->setAccessibleDescription(stale ? stale_note : QString());
 }
 
@@ -81,6 +90,11 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     setAttribute(Qt::WA_QuitOnClose);
     setFont(window_font());
     setWindowIcon(QIcon(QStringLiteral(":/velmarin.png")));
+
+    // A line edit keeps 32,767 characters and silently drops the rest of a
+    // longer paste; every box holds whatever is pasted into it, so that the
+    // calculation reads all of it.
+    for (QLineEdit* box : findChildren<QLineEdit*>()) box->setMaxLength(std::numeric_limits<int>::max());
 
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         outputs[i] = findChild<QLineEdit*>(from(velmarin::output_boxes[i]));
@@ -121,9 +135,9 @@ void Form1::show_outcome(const velmarin::Outcome& outcome) {
             const std::size_t i = index_of(velmarin::harmonic_boxes[k].effective);
             if (!written[i]) continue;
             const velmarin::Reactance& x = (*outcome.reactances)[k];
-            outputs[i]->setToolTip(QStringLiteral("Net reactance at %1 GHz: %2 \u03A9")
-                                       .arg(from(velmarin::number_text(x.frequency)).trimmed(),
-                                            from(velmarin::number_text(x.ohms)).trimmed()));
+            outputs[i]->setToolTip(plain_tooltip(QStringLiteral("Net reactance at %1 GHz: %2 \u03A9")
+                                                     .arg(from(velmarin::number_text(x.frequency)).trimmed(),
+                                                          from(velmarin::number_text(x.ohms)).trimmed())));
         }
     }
     if (outcome.failure) report(from(outcome.failure->message));
@@ -133,6 +147,18 @@ void Form1::report(const QString& message) {
     // Window-modal rather than a nested event loop: the window stays
     // responsive to repaints, and the program goes on once it is dismissed.
     auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
+    // The message quotes what was typed: shown as text, never as markup
+    // that could load files or draw a heading of its own.
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+    // Centred on the window, as Qt places it, but never past the screen's
+    // edge: the window may stand near one, or be wider than the screen.
+    const QRect room = box->screen()->availableGeometry();
+    QRect frame = box->frameGeometry();
+    frame.moveRight(std::min(frame.right(), room.right()));
+    frame.moveBottom(std::min(frame.bottom(), room.bottom()));
+    frame.moveLeft(std::max(frame.left(), room.left()));
+    frame.moveTop(std::max(frame.top(), room.top()));
+    box->move(frame.topLeft());
 }

@@ -2,12 +2,14 @@
 // it: clicks, typing and the keyboard.
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 #include <memory>
 #include <string_view>
@@ -62,6 +64,24 @@ class Form1Test : public QObject {
     }
     void expect_texts(const Texts& texts) const {
         for (const auto& [name, text] : texts) QCOMPARE(box(name)->text(), text);
+    }
+    // What a tooltip shows; every tooltip is plain text set as escaped markup.
+    QString tooltip(const QString& name) const {
+        return QTextDocumentFragment::fromHtml(box(name)->toolTip()).toPlainText();
+    }
+    void paste_into(const QString& name, const QString& text) const {
+        QApplication::clipboard()->setText(text);
+        box(name)->setFocus();
+        box(name)->selectAll();
+        QTest::keyClick(box(name), Qt::Key_V, Qt::ControlModifier);
+    }
+    // The calculation's own texts for these inputs, for checks on inputs
+    // whose results nobody would write out by hand.
+    static Texts core_results(std::string_view f, std::string_view l, std::string_view c) {
+        Texts texts;
+        for (const velmarin::Write& w : velmarin::calculate(f, l, c).writes)
+            texts.append({QString::fromLatin1(w.box.data(), qsizetype(w.box.size())), QString::fromStdString(w.text)});
+        return texts;
     }
 
 private slots:
@@ -235,9 +255,9 @@ private slots:
         expect_texts(default_results);
         for (const QString& name : result_boxes) QVERIFY2(!is_stale(name), qPrintable(name));
         QVERIFY(messages().isEmpty());
-        QCOMPARE(box("eff_txt")->toolTip(), QString("Net reactance at 1.90 GHz: -26.49 \u03A9"));
-        QCOMPARE(box("eff2_txt")->toolTip(), QString("Net reactance at 3.80 GHz: -11.10 \u03A9"));
-        QCOMPARE(box("eff3_txt")->toolTip(), QString("Net reactance at 5.70 GHz: -5.01 \u03A9"));
+        QCOMPARE(tooltip("eff_txt"), QString("Net reactance at 1.90 GHz: -26.49 \u03A9"));
+        QCOMPARE(tooltip("eff2_txt"), QString("Net reactance at 3.80 GHz: -11.10 \u03A9"));
+        QCOMPARE(tooltip("eff3_txt"), QString("Net reactance at 5.70 GHz: -5.01 \u03A9"));
         // Twice gives the same.
         press_calculate();
         expect_texts(default_results);
@@ -270,7 +290,7 @@ private slots:
         expect_texts({{"fo_txt", "  10.00"}, {"fo2_txt", "  20.00"}, {"fo3_txt", "  30.00"}});
         expect_texts(default_results.mid(3));
         for (const QString& name : result_boxes) QCOMPARE(is_stale(name), result_boxes.indexOf(name) >= 3);
-        QVERIFY(box("Fres_txt")->toolTip().startsWith("Not updated by the last calculation"));
+        QVERIFY(tooltip("Fres_txt").startsWith("Not updated by the last calculation"));
         QVERIFY(box("eff_txt")->accessibleDescription().startsWith("Not updated by the last calculation"));
 
         // The window goes on, and the next good run clears the marks.
@@ -280,7 +300,7 @@ private slots:
         expect_texts(default_results);
         for (const QString& name : result_boxes) QVERIFY(!is_stale(name));
         QVERIFY(messages().isEmpty());
-        QVERIFY(box("eff_txt")->toolTip().startsWith("Net reactance"));
+        QVERIFY(tooltip("eff_txt").startsWith("Net reactance"));
     }
 
     void unreadableInputWritesNothing() {
@@ -293,6 +313,60 @@ private slots:
         dismiss_messages();
         expect_texts(default_results);
         for (const QString& name : result_boxes) QVERIFY(is_stale(name));
+    }
+
+    void messagesShowMarkupAsTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("image of an endless file") << R"(<img src="/dev/zero">)";
+        QTest::newRow("image of a file") << "<img src=a.png>";
+        QTest::newRow("bold") << "<b>1.9</b>";
+        QTest::newRow("heading") << "<h1 style=color:red>Warning</h1>";
+    }
+    void messagesShowMarkupAsTyped() {
+        QFETCH(QString, typed);
+        type_into("freq_txt", typed);
+        press_calculate();
+        QCOMPARE(messages().size(), 1);
+        QMessageBox* message = messages()[0];
+        QCOMPARE(message->textFormat(), Qt::PlainText);
+        QVERIFY2(message->text().contains(typed), qPrintable(message->text()));
+        auto* label = message->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(label->text().contains(typed));
+        dismiss_messages();
+        // And the window goes on.
+        type_into("freq_txt", "1.9");
+        press_calculate();
+        expect_texts(default_results);
+    }
+
+    void pastesOfAnyLengthAreReadWhole() {
+        // Longer than a line edit keeps by default; the number ends in "e-3".
+        const QString long_number = "1.9" + QString(32764, '0') + "e-3";
+        paste_into("freq_txt", long_number);
+        QCOMPARE(box("freq_txt")->text(), long_number);
+        press_calculate();
+        QVERIFY(messages().isEmpty());
+        expect_texts(core_results("0.0019", "0.12", "3.0"));
+
+        // 100 kB that is no number: a message of normal size, on the screen.
+        paste_into("Cs_txt", QString(100000, '7') + "#");
+        press_calculate();
+        QCOMPARE(messages().size(), 1);
+        QMessageBox* message = messages()[0];
+        QVERIFY(message->text().size() < 200);
+        QVERIFY(message->text().contains(QString(QChar(0x2026))));
+        const QRect screen = message->screen()->availableGeometry();
+        QVERIFY2(screen.contains(message->frameGeometry()), qPrintable(QString("%1 %2 %3 %4 in %5 %6 %7 %8").arg(message->frameGeometry().x()).arg(message->frameGeometry().y()).arg(message->frameGeometry().width()).arg(message->frameGeometry().height()).arg(screen.x()).arg(screen.y()).arg(screen.width()).arg(screen.height())));
+        QAbstractButton* ok = message->button(QMessageBox::Ok);
+        QVERIFY(ok && ok->isVisible());
+        QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+        dismiss_messages();
+        type_into("Cs_txt", "3.0");
+        type_into("freq_txt", "1.9");
+        press_calculate();
+        expect_texts(default_results);
     }
 
     void outputBoxesTakeTypingThatFeedsNothing() {
