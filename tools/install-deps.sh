@@ -14,6 +14,7 @@ packages=(
     desktop-file-utils appstream           # validating the desktop entry and the metainfo
     dpkg-dev file                          # cpack -G DEB and its library dependencies
     libgif-dev libpng-dev                  # drawing the picture and the icon from their sources
+    clang libclang-rt-14-dev               # the clang preset: its sanitizers and libFuzzer
 )
 
 missing=()

@@ -1,0 +1,249 @@
+// libFuzzer target over the calculation's public interface. The input is
+// split at its first two newlines into the three box texts. Every outcome must
+// be well formed, and every text that the documented grammar accepts must be
+// read as the number an independent reading (strtod in the C locale, on the
+// text rewritten in plain ASCII with the unit folded in by moving the
+// decimal point) gives; every other text must be refused.
+#include "calculate.h"
+#include "quantity.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void broken(const char* what, std::string_view detail = {}) {
+    std::fprintf(stderr, "broken: %s [%.*s]\n", what, static_cast<int>(detail.size()), detail.data());
+    std::abort();
+}
+
+void check(bool ok, const char* what, std::string_view detail = {}) {
+    if (!ok) broken(what, detail);
+}
+
+// ---------------------------------------------------------------------------
+// Well-formed outcomes.
+
+constexpr std::string_view writing_order[] = {"fo_txt",  "fo2_txt", "fo3_txt",  "Fres_txt", "eff_txt",
+                                              "LC_txt",  "eff2_txt", "LC2_txt", "eff3_txt", "LC3_txt"};
+
+// "  ", an optional "-", digits, ".", two digits, then the suffix.
+bool is_number_text(std::string_view t, std::string_view suffix) {
+    if (!t.ends_with(suffix)) return false;
+    t.remove_suffix(suffix.size());
+    if (!t.starts_with("  ")) return false;
+    t.remove_prefix(2);
+    if (t.starts_with('-')) t.remove_prefix(1);
+    const std::size_t point = t.find('.');
+    if (point == std::string_view::npos || point == 0 || t.size() != point + 3) return false;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (i != point && (t[i] < '0' || t[i] > '9')) return false;
+    return true;
+}
+
+// Well-formed UTF-8 with no control, bidirectional or zero-width character,
+// checked here independently of the implementation's own decoder.
+bool is_clean_utf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            if (b < 0x20 || b == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        const std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+        if (n == 0 || b > 0xF4 || i + n > s.size()) return false;
+        char32_t c = b & (0x7F >> n);
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto t = static_cast<unsigned char>(s[i + k]);
+            if ((t & 0xC0) != 0x80) return false;
+            c = (c << 6) | (t & 0x3F);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < least[n] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
+        if ((c >= 0x80 && c <= 0x9F) || c == 0x061C || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+            (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+void check_outcome(const velmarin::Outcome& out) {
+    check(out.writes.size() <= 10, "more than ten writes");
+    for (std::size_t i = 0; i < out.writes.size(); ++i) {
+        const velmarin::Write& w = out.writes[i];
+        check(w.box == writing_order[i], "a box out of the writing order", w.box);
+        const bool type_box = w.box.starts_with("LC");
+        const bool effective_box = w.box.starts_with("eff");
+        if (type_box) check(w.text == " Cap" || w.text == " Ind", "a type that is neither Cap nor Ind", w.text);
+        else if (effective_box)
+            check(is_number_text(w.text, " pF") || is_number_text(w.text, " nH"), "a malformed effective value", w.text);
+        else check(is_number_text(w.text, ""), "a malformed number text", w.text);
+    }
+    if (out.failure) {
+        check(out.writes.size() < 10, "a failure after every box was written");
+        check(out.failure->step >= 1 && out.failure->step <= 10, "a failure at no step");
+        check(!out.failure->message.empty(), "a failure without a message");
+        // It quotes the input: safe to show and of a size that fits a message box.
+        check(is_clean_utf8(out.failure->message), "a message with invisible characters or no UTF-8", out.failure->message);
+        check(out.failure->message.size() < 600, "an overlong message", out.failure->message);
+    } else {
+        check(out.writes.size() == 10, "a run that ended early without a failure");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The documented grammar, read independently of the implementation.
+
+struct Unit {
+    std::string_view symbol;
+    int shift;  // powers of ten to the box's unit
+};
+const std::vector<Unit> frequency_units{{"Hz", -9}, {"kHz", -6}, {"MHz", -3}, {"GHz", 0}, {"THz", 3}};
+const std::vector<Unit> inductance_units{{"fH", -6},       {"pH", -3},      {"nH", 0}, {"uH", 3},
+                                         {"\u00B5H", 3},   {"\u03BCH", 3},  {"mH", 6}, {"H", 9}};
+const std::vector<Unit> capacitance_units{{"fF", -3},      {"pF", 0},       {"nF", 3}, {"uF", 6},
+                                          {"\u00B5F", 6},  {"\u03BCF", 6},  {"mF", 9}, {"F", 12}};
+
+// Every blank a paste may bring, and the typeset minus, in their UTF-8 bytes.
+const std::pair<std::string_view, char> replacements[] = {
+    {"\u00A0", ' '}, {"\u1680", ' '}, {"\u2000", ' '}, {"\u2001", ' '}, {"\u2002", ' '}, {"\u2003", ' '},
+    {"\u2004", ' '}, {"\u2005", ' '}, {"\u2006", ' '}, {"\u2007", ' '}, {"\u2008", ' '}, {"\u2009", ' '},
+    {"\u200A", ' '}, {"\u202F", ' '}, {"\u205F", ' '}, {"\u3000", ' '}, {"\u2212", '-'},
+};
+
+std::string to_ascii(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        bool replaced = false;
+        for (const auto& [from, to] : replacements) {
+            if (text.substr(i).starts_with(from)) {
+                out += to;
+                i += from.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) out += text[i++];
+    }
+    for (char& c : out)
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    return out;
+}
+
+struct Expected {
+    bool accepted = false;
+    std::string decimal;  // for strtod, when accepted
+    bool nonzero = false;
+};
+
+Expected expected_reading(std::string_view text, const std::vector<Unit>& units) {
+    const std::string ascii = to_ascii(text);
+    std::string_view s = ascii;
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+
+    // The unit: the longest symbol that ends the text, after optional blanks.
+    int shift = 0;
+    for (const Unit& u : units) {
+        if (s.ends_with(u.symbol)) {
+            const std::string_view before = s.substr(0, s.size() - u.symbol.size());
+            // A bare "H" or "F" must not be the tail of a longer word.
+            if (!before.empty() && before.back() != ' ' && !(before.back() >= '0' && before.back() <= '9') &&
+                before.back() != '.' && before.back() != ',')
+                continue;
+            shift = u.shift;
+            s = before;
+            while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+            break;
+        }
+    }
+    for (char c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) return {};
+
+    std::size_t i = 0;
+    std::string sign;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) sign = s[i++] == '-' ? "-" : "";
+    std::string whole, fraction;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') whole += s[i++];
+    char separator = 0;
+    if (i < s.size() && (s[i] == '.' || s[i] == ',')) separator = s[i++];
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') fraction += s[i++];
+    if (whole.empty() && fraction.empty()) return {};
+    std::string exponent;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) exponent += s[i++];
+        const std::size_t digits_at = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') exponent += s[i++];
+        if (i == digits_at) return {};
+    }
+    if (i != s.size()) return {};
+    if (separator == ',' && exponent.empty() && !whole.empty() && whole.size() <= 3 && whole[0] != '0' &&
+        fraction.size() == 3)
+        return {};  // ambiguous: refused with both readings
+
+    // The unit folded in by moving the decimal point.
+    std::string digits = whole + fraction;
+    long point = static_cast<long>(whole.size()) + shift;
+    if (point < 0) digits.insert(0, static_cast<std::size_t>(-point), '0'), point = 0;
+    if (point > static_cast<long>(digits.size())) digits.append(static_cast<std::size_t>(point) - digits.size(), '0');
+    Expected e;
+    e.accepted = true;
+    e.decimal = sign + digits.substr(0, static_cast<std::size_t>(point)) + "." +
+                digits.substr(static_cast<std::size_t>(point)) + (exponent.empty() ? "" : "e" + exponent);
+    if (e.decimal.starts_with(".") || e.decimal.starts_with("-.")) e.decimal.insert(sign.size(), "0");
+    e.nonzero = digits.find_first_not_of('0') != std::string::npos;
+    return e;
+}
+
+void check_reading(std::string_view text, const velmarin::Quantity& q, const std::vector<Unit>& units) {
+    const velmarin::Reading r = velmarin::read_quantity(text, q);
+    if (!r.value) {
+        check(r.problem.starts_with(std::string(q.caption) + ": "), "a refusal that does not name its box", r.problem);
+    }
+    const Expected e = expected_reading(text, units);
+    if (!e.accepted) {
+        check(!r.value.has_value(), "a text outside the grammar was read as a number", text);
+        return;
+    }
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const double reference = strtod_l(e.decimal.c_str(), nullptr, c_locale);
+    if (std::isinf(reference) || (reference == 0 && e.nonzero)) {
+        check(!r.value.has_value(), "a number beyond a double's range was read", text);
+        return;
+    }
+    check(r.value.has_value(), "a text of the grammar was refused", text);
+    check(std::memcmp(&*r.value, &reference, sizeof reference) == 0, "a text was read as another number", text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::string_view texts[3];
+    std::string_view rest = input;
+    for (int k = 0; k < 2; ++k) {
+        const std::size_t cut = rest.find('\n');
+        texts[k] = rest.substr(0, cut);
+        rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+    }
+    texts[2] = rest;
+
+    check_outcome(velmarin::calculate(texts[0], texts[1], texts[2]));
+    check_reading(texts[0], velmarin::frequency, frequency_units);
+    check_reading(texts[1], velmarin::inductance, inductance_units);
+    check_reading(texts[2], velmarin::capacitance, capacitance_units);
+    return 0;
+}

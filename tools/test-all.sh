@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the default build, then the same tests under
+# the sanitizers and with clang, then a bounded run of the fuzzer. Stops at
+# the first failure with a non-zero status.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --workflow --preset default
+cmake --workflow --preset sanitize
+cmake --workflow --preset clang
+tools/fuzz.sh "${VELMARIN_FUZZ_SECONDS:-90}"
