@@ -1,22 +1,17 @@
 #include "form1.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QIcon>
-#include <QLineEdit>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTextDocument>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 
-#ifdef VELMARIN_X11
-#include <QGuiApplication>
-#include <xcb/xcb.h>
-#endif
-
+#include "textbox.h"
 #include "ui_form1.h"
 
 namespace {
@@ -32,57 +27,24 @@ QFont window_font() {
 }
 
 QString from(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-// Qt takes a tooltip that looks like markup for markup; ours are always
-// plain text, whatever they quote.
-QString plain_tooltip(const QString& text) {
-    return text.isEmpty() ? text : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
-}
 std::string text_of(const QLineEdit* box) { return box->text().toStdString(); }
 
 const QString stale_note = QStringLiteral("Not updated by the last calculation: this is an earlier result.");
 
-// A box that the last run did not write keeps its text, greyed, so that
-// nobody takes an earlier result for a current one.
-void set_stale(QLineEdit* box, bool stale) {
-    if (stale) {
-        QPalette palette = box->palette();
-        palette.setColor(QPalette::Text, palette.color(QPalette::Disabled, QPalette::Text));
-        box->setPalette(palette);
-    } else {
-        box->setPalette(QPalette());
-    }
-    box->setToolTip(plain_tooltip(stale ? stale_note : QString()));
-    box->setAccessibleDescription(stale ? stale_note : QString());
-}
-
-// Qt marks a tool window as a utility window on X11 but leaves it in the
-// taskbar. The state is added to the window before it is mapped; Qt merges
-// what it finds there with the states of its own.
-void keep_out_of_taskbar([[maybe_unused]] QWidget* window) {
-#ifdef VELMARIN_X11
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c) return;
-    const auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return a;
-    };
-    const xcb_atom_t state = atom("_NET_WM_STATE"), skip_taskbar = atom("_NET_WM_STATE_SKIP_TASKBAR");
-    if (state == XCB_ATOM_NONE || skip_taskbar == XCB_ATOM_NONE) return;
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(window->winId()), state, XCB_ATOM_ATOM, 32, 1,
-                        &skip_taskbar);
-    xcb_flush(c);
-#endif
+// Screen readers are to see the window as what it is, a frame; a plain
+// QWidget would be shown as a filler.
+QAccessibleInterface* accessible_window(const QString&, QObject* object) {
+    if (auto* form = qobject_cast<Form1*>(object); form && form->isWindow())
+        return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
 }
 
 }  // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>()) {
+    static const bool accessible_factory_installed = (QAccessible::installFactory(accessible_window), true);
+    Q_UNUSED(accessible_factory_installed);
+
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Qt ends the program only when an ordinary window closes; this tool
@@ -97,19 +59,40 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     for (QLineEdit* box : findChildren<QLineEdit*>()) box->setMaxLength(std::numeric_limits<int>::max());
 
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-        outputs[i] = findChild<QLineEdit*>(from(velmarin::output_boxes[i]));
+        outputs[i] = findChild<TextBox*>(from(velmarin::output_boxes[i]));
         Q_ASSERT_X(outputs[i], "Form1", "the stored design lacks a result box");
     }
     connect(ui->calc, &QPushButton::clicked, this, &Form1::calculate);
+    ui->calc->installEventFilter(this);
     ui->Ls_txt->setFocus();
 }
 
 Form1::~Form1() = default;
 
 void Form1::showEvent(QShowEvent* event) {
-    // Sent before the window is mapped, which is when the window manager reads its state.
-    if (!event->spontaneous()) keep_out_of_taskbar(this);
+    if (!event->spontaneous()) {
+        // Sent before the window is mapped, which is when the window manager reads its hints.
+        x11_hints.apply(this);
+        // Window managers that keep tool windows out of the taskbar do not
+        // focus them when they open (Openbox, Mutter): ask for it, so that
+        // typing goes to Ls_txt at once. Qt sends the request once mapped.
+        activateWindow();
+    }
     QWidget::showEvent(event);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    // Enter on the focused Calculate button presses it, as on Windows; Qt
+    // does so only for buttons in dialogs. Enter in a box stays inert.
+    if (watched == ui->calc && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat()) ui->calc->animateClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::calculate() {
@@ -127,7 +110,13 @@ void Form1::show_outcome(const velmarin::Outcome& outcome) {
         outputs[i]->setText(from(w.text));
         written[i] = true;
     }
-    for (std::size_t i = 0; i < outputs.size(); ++i) set_stale(outputs[i], !written[i]);
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        // A box that the last run did not write keeps its text, marked, so
+        // that nobody takes an earlier result for a current one; an empty
+        // box holds no result to be taken for anything.
+        outputs[i]->setStaleNote(!written[i] && !outputs[i]->text().isEmpty() ? stale_note : QString());
+        outputs[i]->setDetail(QString());
+    }
 
     // The net reactance behind each effective value, for whoever wants it.
     if (outcome.reactances) {
@@ -135,9 +124,9 @@ void Form1::show_outcome(const velmarin::Outcome& outcome) {
             const std::size_t i = index_of(velmarin::harmonic_boxes[k].effective);
             if (!written[i]) continue;
             const velmarin::Reactance& x = (*outcome.reactances)[k];
-            outputs[i]->setToolTip(plain_tooltip(QStringLiteral("Net reactance at %1 GHz: %2 \u03A9")
-                                                     .arg(from(velmarin::number_text(x.frequency)).trimmed(),
-                                                          from(velmarin::number_text(x.ohms)).trimmed())));
+            outputs[i]->setDetail(QStringLiteral("Net reactance at %1 GHz: %2 \u03A9")
+                                      .arg(from(velmarin::number_text(x.frequency)).trimmed(),
+                                           from(velmarin::number_text(x.ohms)).trimmed()));
         }
     }
     if (outcome.failure) report(from(outcome.failure->message));
@@ -151,6 +140,10 @@ void Form1::report(const QString& message) {
     // that could load files or draw a heading of its own.
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // Window managers that do not focus tool windows on their own do not
+    // give the focus back to this one either when the message closes; Qt
+    // puts it back on the box or button that had it.
+    connect(box, &QMessageBox::finished, this, [this] { activateWindow(); });
     box->open();
     // Centred on the window, as Qt places it, but never past the screen's
     // edge: the window may stand near one, or be wider than the screen.

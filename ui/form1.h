@@ -6,8 +6,9 @@
 #include <memory>
 
 #include "calculate.h"
+#include "x11hints.h"
 
-class QLineEdit;
+class TextBox;
 namespace Ui {
 class Form1;
 }
@@ -23,6 +24,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // What a click on Calculate does: one run of the calculation on the three
@@ -31,7 +33,9 @@ private:
     void show_outcome(const velmarin::Outcome& outcome);
     void report(const QString& message);
 
+    // First, so that its questions to the X server overlap building the rest.
+    X11Hints x11_hints;
     std::unique_ptr<Ui::Form1> ui;
     // The result boxes, in the calculation's writing order.
-    std::array<QLineEdit*, velmarin::output_boxes.size()> outputs{};
+    std::array<TextBox*, velmarin::output_boxes.size()> outputs{};
 };

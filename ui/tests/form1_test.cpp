@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "form1.h"
+#include "textbox.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ class Form1Test : public QObject {
 
     std::unique_ptr<Form1> form;
 
-    QLineEdit* box(const QString& name) const {
-        auto* b = form->findChild<QLineEdit*>(name);
+    TextBox* box(const QString& name) const {
+        auto* b = form->findChild<TextBox*>(name);
         if (!b) qFatal("no box %s", qPrintable(name));
         return b;
     }
@@ -57,10 +58,32 @@ class Form1Test : public QObject {
         for (QMessageBox* m : messages()) m->close();
         QApplication::processEvents();
     }
-    bool is_stale(const QString& name) const {
-        const QLineEdit* b = box(name);
-        return b->palette().color(QPalette::Active, QPalette::Text) ==
-               b->palette().color(QPalette::Disabled, QPalette::Text);
+    bool is_stale(const QString& name) const { return box(name)->isStale(); }
+    // A text that runs past the box is cut at the edge of its contents, so
+    // ink in both outermost columns there means a cut without its mark. (One
+    // column may hold a glyph that Qt lets into the margin.) The text cursor,
+    // which Qt keeps at the edge, is left out of the picture.
+    static void expect_ink_inside(TextBox* b) {
+        b->setReadOnly(true);
+        const QImage image = b->grab().toImage();
+        b->setReadOnly(false);
+        const int dpr = qRound(image.devicePixelRatio());
+        const QRect contents = b->textArea().adjusted(-2, 0, 2, 0);
+        const QColor base = b->palette().color(QPalette::Active, QPalette::Base);
+        const auto ink_in = [&](int column) {  // a column in logical pixels
+            for (int x = column * dpr; x < (column + 1) * dpr; ++x)
+                for (int y = (contents.top() + 2) * dpr; y < (contents.bottom() - 1) * dpr; ++y) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) +
+                            std::abs(c.blue() - base.blue()) > 60)
+                        return true;
+                }
+            return false;
+        };
+        const bool cut_left = ink_in(contents.left()) && ink_in(contents.left() + 1);
+        const bool cut_right = ink_in(contents.right()) && ink_in(contents.right() - 1);
+        QVERIFY2(!cut_left && !cut_right,
+                 qPrintable(b->objectName() + ": a glyph cut at the edge, the box showing \"" + b->shown().text + "\""));
     }
     void expect_texts(const Texts& texts) const {
         for (const auto& [name, text] : texts) QCOMPARE(box(name)->text(), text);
@@ -151,7 +174,7 @@ private slots:
         QFETCH(int, alignment);
         QWidget* w = form->findChild<QWidget*>(QTest::currentDataTag());
         QVERIFY(w);
-        QCOMPARE(w->metaObject()->className(), kind);
+        QVERIFY2(w->inherits(qPrintable(kind)), w->metaObject()->className());
         QCOMPARE(w->geometry(), geometry);
         QVERIFY(!w->accessibleName().isEmpty() || qobject_cast<QLabel*>(w));
         if (auto* label = qobject_cast<QLabel*>(w)) {
@@ -229,6 +252,23 @@ private slots:
         }
     }
 
+    void enterOnTheFocusedButtonCalculates_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void enterOnTheFocusedButtonCalculates() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), calc());
+        QTest::keyClick(calc(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(box("eff3_txt")->text(), QString("  5.57 pF"));
+        expect_texts(default_results);
+        QCOMPARE(QApplication::focusWidget(), calc());
+    }
+
     void enterAndEscapeDoNotCalculate() {
         QVERIFY(!calc()->autoDefault());
         QVERIFY(!calc()->isDefault());
@@ -279,14 +319,18 @@ private slots:
 
         const QList<QMessageBox*> shown = messages();
         QCOMPARE(shown.size(), 1);
+        QTRY_VERIFY(shown[0]->isActiveWindow());
         QCOMPARE(shown[0]->windowTitle(), QString("Velmarin"));
         QCOMPARE(shown[0]->icon(), QMessageBox::Warning);
         QCOMPARE(shown[0]->text(),
                  QString("The resonant frequency cannot be computed because Ls (nH) is 0. Enter an inductance other "
                          "than 0."));
         dismiss_messages();
+        // The window has the keyboard again, on the button that had it.
+        QTRY_VERIFY(form->isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), calc());
 
-        // The harmonics are new; the rest keep the earlier run's texts, greyed.
+        // The harmonics are new; the rest keep the earlier run's texts, marked.
         expect_texts({{"fo_txt", "  10.00"}, {"fo2_txt", "  20.00"}, {"fo3_txt", "  30.00"}});
         expect_texts(default_results.mid(3));
         for (const QString& name : result_boxes) QCOMPARE(is_stale(name), result_boxes.indexOf(name) >= 3);
@@ -377,6 +421,131 @@ private slots:
         expect_texts(default_results);
     }
 
+    // Results of every length, up to the longest the calculation writes: each
+    // box shows the whole text, drawn smaller if need be, or its start and an
+    // ellipsis; never a part of it as if it were the whole.
+    void longResultsAreShownWholeOrMarked_data() {
+        QTest::addColumn<QString>("freq");
+        QTest::addColumn<QString>("ls");
+        QTest::addColumn<QString>("cs");
+        QTest::newRow("four integer digits, nH") << "1.9" << "1200" << "3.0";
+        QTest::newRow("four integer digits, pF") << "8.376" << "0.12" << "3.0";
+        QTest::newRow("five integer digits") << "2.796" << "0.12" << "3.0";
+        QTest::newRow("1e15 nH") << "1.9" << "1e15" << "3.0";
+        QTest::newRow("1e15 pF") << "1.9" << "0.12" << "1e15";
+        QTest::newRow("longest effective values") << "1.9" << "1e305" << "1e-300";
+        QTest::newRow("longest harmonics") << "5e307" << "1e-150" << "1e-150";
+    }
+    void longResultsAreShownWholeOrMarked() {
+        QFETCH(QString, freq);
+        QFETCH(QString, ls);
+        QFETCH(QString, cs);
+        type_into("freq_txt", freq);
+        type_into("Ls_txt", ls);
+        type_into("Cs_txt", cs);
+        press_calculate();
+        dismiss_messages();
+        // The boxes hold the calculation's texts exactly.
+        const Texts expected = core_results(freq.toStdString(), ls.toStdString(), cs.toStdString());
+        QVERIFY(!expected.isEmpty());
+        expect_texts(expected);
+        calc()->setFocus();
+        for (const auto& written : expected) {
+            TextBox* b = box(written.first);
+            const TextBox::Shown shown = b->shown();
+            const QString whole = b->text().trimmed();
+            QVERIFY2(QFontMetrics(shown.font).horizontalAdvance(shown.text) <= b->textArea().width(),
+                     qPrintable(written.first));
+            if (b->isShortened()) {
+                QVERIFY(shown.text.endsWith(QChar(0x2026)));
+                QVERIFY2(whole.startsWith(shown.text.chopped(1)), qPrintable(shown.text + " of " + whole));
+                QVERIFY(tooltip(written.first).startsWith(whole.left(100)));
+            } else {
+                QVERIFY(shown.text == b->text() || shown.text == whole);
+                QVERIFY(shown.font.pixelSize() >= 9);
+            }
+            expect_ink_inside(b);
+        }
+        // While a box is edited, each side where its text runs on is marked.
+        TextBox* longest = box(expected[0].first);
+        for (const auto& written : expected)
+            if (written.second.size() > longest->text().size()) longest = box(written.first);
+        longest->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(longest, Qt::Key_End);
+        longest->repaint();  // Qt scrolls the text as it paints it
+        const bool wider = QFontMetrics(longest->font()).horizontalAdvance(longest->text()) > longest->textArea().width();
+        QCOMPARE(longest->cutEdges(), wider ? Qt::Edges(Qt::LeftEdge) : Qt::Edges());
+        expect_ink_inside(longest);
+        QTest::keyClick(longest, Qt::Key_Home);
+        longest->repaint();
+        QCOMPARE(longest->cutEdges(), wider ? Qt::Edges(Qt::RightEdge) : Qt::Edges());
+        expect_ink_inside(longest);
+    }
+
+    void inputsShowTheirWholeTextWhenNotEdited() {
+        type_into("freq_txt", "1900 MHz");
+        type_into("Ls_txt", "120.000000000000000000 pH");
+        calc()->setFocus();
+        QCOMPARE(box("freq_txt")->shown().text, QString("1900 MHz"));
+        QVERIFY(box("Ls_txt")->isShortened());
+        QVERIFY(tooltip("Ls_txt").startsWith("120.000000000000000000 pH"));
+        for (const char* name : {"freq_txt", "Ls_txt"}) expect_ink_inside(box(name));
+        press_calculate();
+        expect_texts(default_results);
+    }
+
+    // Earlier results stay readable in light and dark palettes, marked by a
+    // muted colour, italics and a note; an empty box carries no mark.
+    void earlierResultsAreMarkedAndReadable_data() {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("base");
+        QTest::newRow("light") << QColor(Qt::black) << QColor(Qt::white);
+        QTest::newRow("dark") << QColor(0xef, 0xf0, 0xf1) << QColor(0x23, 0x26, 0x29);
+        QTest::newRow("dark grey on grey") << QColor(0x30, 0x30, 0x30) << QColor(0xd0, 0xd0, 0xd0);
+    }
+    void earlierResultsAreMarkedAndReadable() {
+        QFETCH(QColor, text);
+        QFETCH(QColor, base);
+        QPalette palette = QApplication::palette();
+        palette.setColor(QPalette::Text, text);
+        palette.setColor(QPalette::Base, base);
+        const QPalette original = QApplication::palette();
+        QApplication::setPalette(palette);
+
+        // A first run that fails leaves empty boxes, which need no note.
+        type_into("Ls_txt", "0");
+        press_calculate();
+        dismiss_messages();
+        QVERIFY(!is_stale("Fres_txt"));
+        QCOMPARE(box("Fres_txt")->toolTip(), QString());
+
+        type_into("Ls_txt", "0.12");
+        press_calculate();
+        type_into("Ls_txt", "0");
+        press_calculate();
+        dismiss_messages();
+        TextBox* stale = box("Fres_txt");
+        QVERIFY(stale->isStale());
+        QVERIFY(stale->font().italic());
+        QVERIFY(!box("fo_txt")->font().italic());
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor shown = stale->palette().color(group, QPalette::Text);
+            const QColor background = stale->palette().color(group, QPalette::Base);
+            QVERIFY2(TextBox::contrast(shown, background) >= 4.5,
+                     qPrintable(QString::number(TextBox::contrast(shown, background))));
+            QVERIFY(shown != box("fo_txt")->palette().color(group, QPalette::Text));
+        }
+        QVERIFY(tooltip("Fres_txt").contains("earlier result"));
+        QApplication::setPalette(original);
+    }
+
+    void screenReadersSeeAFrame() {
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QString("Velmarin"));
+    }
+
     void accessibleNamesTellTheBoxesApart() {
         QSet<QString> names;
         for (QLineEdit* b : form->findChildren<QLineEdit*>()) {
@@ -387,8 +556,9 @@ private slots:
             names.insert(name);
         }
         QCOMPARE(names.size(), 13);
-        QVERIFY(names.contains("Effective value at 2 Fo"));
-        QVERIFY(names.contains("Type at 3 Fo"));
+        QVERIFY(names.contains("Harmonic 2 Fo (GHz)"));
+        QVERIFY(names.contains("Effective value at 2 Fo (pF or nH)"));
+        QVERIFY(names.contains("Type at 3 Fo (Cap or Ind)"));
         QVERIFY(names.contains("Resonant Freq (GHz)"));
     }
 

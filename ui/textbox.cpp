@@ -1,0 +1,190 @@
+#include "textbox.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextDocument>
+
+#include <cmath>
+
+#include "text.h"
+
+namespace {
+
+// Qt's own inner margin between a line edit's contents and its text.
+constexpr int text_margin = 2;
+// The smallest a text is drawn to make it fit: 70 % of the box's font, 9 of
+// its 13 pixels, the size of small print that is still read without effort.
+constexpr double smallest_scale = 0.7;
+// Room a tooltip gives a long text before it is cut in the middle.
+constexpr std::size_t tooltip_characters = 200;
+
+const QString ellipsis = QStringLiteral("\u2026");
+
+double channel(double c) {
+    c /= 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& c) {
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+}  // namespace
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, &TextBox::update_notes);
+}
+
+double TextBox::contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor TextBox::mutedText(const QColor& text, const QColor& base) {
+    // A little above 4.5:1, so that rounding to 8-bit channels stays above it.
+    constexpr double wanted = 4.6;
+    if (contrast(text, base) < wanted) return text;
+    double readable = 0, unreadable = 0.6;  // never more than 60 % of the way to the background
+    if (contrast(mix(text, base, unreadable), base) >= wanted) return mix(text, base, unreadable);
+    for (int i = 0; i < 30; ++i) {
+        const double t = (readable + unreadable) / 2;
+        (contrast(mix(text, base, t), base) >= wanted ? readable : unreadable) = t;
+    }
+    return mix(text, base, readable);
+}
+
+QRect TextBox::textArea() const {
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+    return contents.adjusted(text_margin, 0, -text_margin, 0);
+}
+
+TextBox::Shown TextBox::shown() const {
+    const int room = textArea().width();
+    QFont f = font();
+    if (QFontMetrics(f).horizontalAdvance(text()) <= room) return {text(), f};
+
+    // The blanks in front are part of the text, not of what a person reads.
+    const QString visible = text().trimmed();
+    const bool in_pixels = f.pixelSize() > 0;
+    const double size = in_pixels ? f.pixelSize() : f.pointSizeF();
+    const double smallest = in_pixels ? std::floor(size * smallest_scale) : size * smallest_scale;
+    for (double s = size - (in_pixels ? 1 : 0.5); s >= smallest; s -= in_pixels ? 1 : 0.5) {
+        if (in_pixels) f.setPixelSize(int(s));
+        else f.setPointSizeF(s);
+        if (QFontMetrics(f).horizontalAdvance(visible) <= room) return {visible, f};
+    }
+    return {QFontMetrics(f).elidedText(visible, Qt::ElideRight, room), f};
+}
+
+bool TextBox::isShortened() const { return shown().text.endsWith(ellipsis) && !text().trimmed().endsWith(ellipsis); }
+
+Qt::Edges TextBox::cutEdges() const {
+    const QRect area = textArea();
+    const QFontMetricsF metrics(font());
+    const qreal whole = metrics.horizontalAdvance(text());
+    if (whole <= area.width()) return {};
+    // Where the text starts, from where the cursor stands in it; Qt's cursor
+    // rectangle reaches five pixels to the left of the cursor.
+    const qreal start = cursorRect().x() + 5 - metrics.horizontalAdvance(text().left(cursorPosition()));
+    Qt::Edges cut;
+    if (start < area.left() - 1) cut |= Qt::LeftEdge;
+    if (start + whole > area.right() + 2) cut |= Qt::RightEdge;
+    return cut;
+}
+
+void TextBox::paintEvent(QPaintEvent* event) {
+    const Shown s = hasFocus() ? Shown{} : shown();
+    if (hasFocus() || (s.text == text() && s.font == font())) {
+        QLineEdit::paintEvent(event);
+        const Qt::Edges cut = hasFocus() ? cutEdges() : Qt::Edges{};
+        if (!cut) return;
+        // An ellipsis at each side that runs on, inside the text's room, on a
+        // patch of the background that covers the cut glyphs out to the edge.
+        QPainter p(this);
+        const QRect area = textArea();
+        const int w = fontMetrics().horizontalAdvance(ellipsis) + 1;
+        for (const Qt::Edge edge : {Qt::LeftEdge, Qt::RightEdge}) {
+            if (!(cut & edge)) continue;
+            const bool left = edge == Qt::LeftEdge;
+            const QRect mark(left ? area.left() : area.right() - w + 1, area.top(), w, area.height());
+            p.fillRect(left ? mark.adjusted(-text_margin, 0, 0, 0) : mark.adjusted(0, 0, text_margin, 0),
+                       palette().brush(QPalette::Base));
+            p.setPen(palette().color(QPalette::Text));
+            p.drawText(mark, (left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, ellipsis);
+        }
+        return;
+    }
+    QPainter p(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+    p.setFont(s.font);
+    p.setPen(palette().color(QPalette::Text));
+    p.drawText(textArea(), int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, s.text);
+}
+
+void TextBox::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (applying_look_) return;
+    if (event->type() == QEvent::PaletteChange && isStale()) apply_stale_look();
+    if (event->type() == QEvent::FontChange) update_notes();
+}
+
+void TextBox::setDetail(const QString& detail) {
+    detail_ = detail;
+    update_notes();
+}
+
+void TextBox::setStaleNote(const QString& note) {
+    if (note == stale_note_) return;
+    stale_note_ = note;
+    apply_stale_look();
+    update_notes();
+}
+
+void TextBox::apply_stale_look() {
+    applying_look_ = true;
+    if (isStale()) {
+        // From the palette the box would have unmarked, so that a change of
+        // theme gives a colour that is readable on the new background.
+        QPalette p = parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            p.setColor(group, QPalette::Text, mutedText(p.color(group, QPalette::Text), p.color(group, QPalette::Base)));
+        setPalette(p);
+        QFont italic;
+        italic.setItalic(true);
+        setFont(italic);
+    } else {
+        setPalette(QPalette());
+        setFont(QFont());
+    }
+    applying_look_ = false;
+}
+
+void TextBox::update_notes() {
+    QStringList tip, description;
+    if (isShortened()) {
+        const QByteArray whole = text().trimmed().toUtf8();
+        tip << QString::fromStdString(velmarin::printable(std::string_view(whole.constData(), std::size_t(whole.size())),
+                                                          tooltip_characters));
+    }
+    for (const QString& note : {detail_, stale_note_}) {
+        if (note.isEmpty()) continue;
+        tip << note;
+        description << note;
+    }
+    // Plain text, whatever it quotes: Qt would take text that looks like
+    // markup for markup.
+    const QString joined = tip.join(QLatin1Char('\n'));
+    setToolTip(joined.isEmpty() ? joined : Qt::convertFromPlainText(joined, Qt::WhiteSpaceNormal));
+    setAccessibleDescription(description.join(QLatin1Char(' ')));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QFont>
+#include <QLineEdit>
+#include <QString>
+
+// One of the window's single-line boxes. It holds its text exactly as
+// given, but never shows part of it as if it were the whole: a text wider
+// than the box is drawn smaller, and if it still does not fit, its start is
+// shown with an ellipsis, the whole text going to the tooltip. While the box
+// is being edited, an ellipsis marks each side where the text runs on.
+//
+// A box can also be marked as holding an earlier result: a muted colour
+// that keeps a readable contrast, italics, and a note in the tooltip and
+// the accessible description.
+class TextBox : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+
+    // A line for the tooltip and the accessible description, such as the
+    // net reactance behind an effective value; empty for none.
+    void setDetail(const QString& detail);
+    // Marks the text as an earlier result with this note; empty clears it.
+    void setStaleNote(const QString& note);
+    bool isStale() const { return !stale_note_.isEmpty(); }
+
+    // What the box draws while it is not being edited.
+    struct Shown {
+        QString text;
+        QFont font;
+    };
+    Shown shown() const;
+    bool isShortened() const;
+    // The sides where the text runs past the box while it is being edited.
+    Qt::Edges cutEdges() const;
+    // The room the text is drawn in.
+    QRect textArea() const;
+
+    // The colour of an earlier result: the text colour moved toward the
+    // background as far as a contrast of at least 4.5:1 allows.
+    static QColor mutedText(const QColor& text, const QColor& base);
+    // WCAG 2 contrast ratio of two colours, from 1 to 21.
+    static double contrast(const QColor& a, const QColor& b);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void apply_stale_look();
+    void update_notes();
+
+    QString detail_;
+    QString stale_note_;
+    bool applying_look_ = false;
+};

@@ -1,0 +1,151 @@
+#include "x11hints.h"
+
+#include <QWidget>
+
+#ifdef VELMARIN_X11
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#endif
+
+#ifdef VELMARIN_X11
+
+namespace {
+
+enum Atom : std::size_t {
+    net_wm_state,
+    net_wm_state_skip_taskbar,
+    motif_wm_hints,
+    net_wm_window_type,
+    net_wm_window_type_toolbar,
+    net_wm_window_type_utility,
+    net_wm_window_type_normal,
+    net_supporting_wm_check,
+    net_wm_name,
+    utf8_string,
+    atom_count
+};
+
+constexpr std::array<std::string_view, atom_count> atom_names{
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_SKIP_TASKBAR",
+    "_MOTIF_WM_HINTS",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_TOOLBAR",
+    "_NET_WM_WINDOW_TYPE_UTILITY",
+    "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_NET_SUPPORTING_WM_CHECK",
+    "_NET_WM_NAME",
+    "UTF8_STRING",
+};
+
+// The Motif hints, as window managers read them: which functions the window
+// offers and which decorations it wants.
+struct MotifHints {
+    std::uint32_t flags, functions, decorations;
+    std::int32_t input_mode;
+    std::uint32_t status;
+};
+constexpr std::uint32_t mwm_hints_functions = 1, mwm_hints_decorations = 2;
+constexpr std::uint32_t mwm_func_move = 4, mwm_func_close = 32;
+constexpr std::uint32_t mwm_decor_border = 2, mwm_decor_title = 8, mwm_decor_menu = 16;
+
+xcb_connection_t* x11_connection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+template <typename Reply>
+struct Freed {
+    Reply* reply;
+    ~Freed() { std::free(reply); }
+};
+
+}  // namespace
+
+struct X11Hints::Pending {
+    xcb_connection_t* c;
+    std::array<xcb_intern_atom_cookie_t, atom_count> cookies;
+};
+
+X11Hints::X11Hints() {
+    xcb_connection_t* c = x11_connection();
+    if (!c) return;
+    pending_ = std::make_unique<Pending>();
+    pending_->c = c;
+    for (std::size_t i = 0; i < atom_count; ++i)
+        pending_->cookies[i] =
+            xcb_intern_atom(c, 0, static_cast<std::uint16_t>(atom_names[i].size()), atom_names[i].data());
+    xcb_flush(c);
+}
+
+X11Hints::~X11Hints() {
+    if (!pending_) return;
+    for (xcb_intern_atom_cookie_t cookie : pending_->cookies) xcb_discard_reply(pending_->c, cookie.sequence);
+}
+
+void X11Hints::apply(QWidget* window) {
+    if (!pending_) return;
+    xcb_connection_t* const c = pending_->c;
+    std::array<xcb_atom_t, atom_count> atoms{};
+    for (std::size_t i = 0; i < atom_count; ++i) {
+        Freed<xcb_intern_atom_reply_t> r{xcb_intern_atom_reply(c, pending_->cookies[i], nullptr)};
+        atoms[i] = r.reply ? r.reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+    pending_.reset();
+    for (xcb_atom_t a : atoms)
+        if (a == XCB_ATOM_NONE) return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+
+    // Qt marks a tool window as a utility window but leaves it in the
+    // taskbar. Qt merges what it finds in the state with its own at mapping.
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, id, atoms[net_wm_state], XCB_ATOM_ATOM, 32, 1,
+                        &atoms[net_wm_state_skip_taskbar]);
+
+    // Qt offers resizing to the window manager even for a fixed size; a
+    // close box only means: move and close, a title, a border and a menu.
+    const MotifHints motif{mwm_hints_functions | mwm_hints_decorations, mwm_func_move | mwm_func_close,
+                           mwm_decor_border | mwm_decor_title | mwm_decor_menu, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms[motif_wm_hints], atoms[motif_wm_hints], 32, 5, &motif);
+
+    // Openbox keeps the minimise button whatever the Motif hints say; it
+    // leaves it out only for some window types, of which a toolbar is the
+    // one that is otherwise handled as a utility window. Other window
+    // managers read a toolbar differently (some draw no title bar for one),
+    // so only Openbox is told so.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    Freed<xcb_get_property_reply_t> check{xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, atoms[net_supporting_wm_check], XCB_ATOM_WINDOW, 0, 1), nullptr)};
+    if (check.reply && xcb_get_property_value_length(check.reply) == 4) {
+        xcb_window_t wm = 0;
+        std::memcpy(&wm, xcb_get_property_value(check.reply), 4);
+        Freed<xcb_get_property_reply_t> name{xcb_get_property_reply(
+            c, xcb_get_property(c, 0, wm, atoms[net_wm_name], atoms[utf8_string], 0, 16), nullptr)};
+        const std::string_view wm_name =
+            name.reply ? std::string_view(static_cast<const char*>(xcb_get_property_value(name.reply)),
+                                          static_cast<std::size_t>(xcb_get_property_value_length(name.reply)))
+                       : std::string_view{};
+        if (wm_name == "Openbox") {
+            const std::array<xcb_atom_t, 3> types{atoms[net_wm_window_type_toolbar], atoms[net_wm_window_type_utility],
+                                                  atoms[net_wm_window_type_normal]};
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms[net_wm_window_type], XCB_ATOM_ATOM, 32,
+                                static_cast<std::uint32_t>(types.size()), types.data());
+        }
+    }
+    xcb_flush(c);
+}
+
+#else
+
+struct X11Hints::Pending {};
+X11Hints::X11Hints() = default;
+X11Hints::~X11Hints() = default;
+void X11Hints::apply(QWidget*) {}
+
+#endif

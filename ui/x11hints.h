@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+class QWidget;
+
+// What X11 window managers must be told, before the window is mapped, that
+// Qt's window flags alone do not say: stay out of the taskbar, and offer a
+// close box only (no minimise, maximise or resize). Built early, it sends its
+// questions to the X server at once and reads the answers only when applied,
+// so that the round trips overlap the building of the window.
+class X11Hints {
+public:
+    X11Hints();
+    ~X11Hints();
+    X11Hints(const X11Hints&) = delete;
+    X11Hints& operator=(const X11Hints&) = delete;
+
+    // Sets the properties on the window; does nothing off X11.
+    void apply(QWidget* window);
+
+private:
+    struct Pending;
+    std::unique_ptr<Pending> pending_;
+};
