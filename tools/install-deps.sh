@@ -9,7 +9,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools        # the window (Qt 6 Widgets, uic, moc, rcc)
     pkgconf libxcb1-dev                    # keeping the tool window out of X11 taskbars
     fonts-liberation                       # Liberation Sans, metric-compatible with Arial
-    xvfb python3-xlib                      # the test of the real program in an X session
+    xvfb openbox python3-xlib              # the test of the real program in an X session,
+    dbus-daemon at-spi2-core python3-pyatspi   # with its own session bus, read back by a screen reader
     binutils-mingw-w64-x86-64              # compiling the Windows version record in a test
     desktop-file-utils appstream           # validating the desktop entry and the metainfo
     dpkg-dev file                          # cpack -G DEB and its library dependencies

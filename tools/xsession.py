@@ -1,19 +1,30 @@
-"""A private X server for the project's scripts that run real windows: the
-test of the program in an X session and the start-up benchmark."""
+"""A private desktop session for the project's scripts that run real windows
+(the test of the program in an X session, the start-up benchmark): an X
+server, a session bus and, if asked for, a window manager, in a throwaway
+home. Everything started in it carries a mark in its environment, and closing
+the session reports any marked process that outlived it."""
 import os
+import shutil
 import subprocess
+import tempfile
+import time
+import uuid
 
-from Xlib import X
+from Xlib import X, Xatom, display
 
 
-def start_server():
+def _read_line(fd):
+    with os.fdopen(fd) as f:
+        return f.readline().strip()
+
+
+def start_server(env=None):
     """Starts Xvfb on a free display; returns the process and the display name."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                              pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                              pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     os.close(write_end)
-    with os.fdopen(read_end) as f:
-        number = f.readline().strip()
+    number = _read_line(read_end)
     if not number:
         raise RuntimeError("Xvfb did not start")
     return server, ":" + number
@@ -27,3 +38,103 @@ def mapped_windows(d):
                 yield w
         except Exception:  # gone while we looked
             pass
+
+
+def marked_processes(mark):
+    """The processes whose environment carries the mark, as (pid, command line)."""
+    found = []
+    needle = mark.encode()
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit() or int(pid) == os.getpid():
+            continue
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if needle not in f.read().split(b"\0"):
+                    continue
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                found.append((int(pid), f.read().replace(b"\0", b" ").decode(errors="replace").strip()))
+        except OSError:  # gone, or not ours to read
+            pass
+    return found
+
+
+class Session:
+    def __init__(self, window_manager=False):
+        self.home = tempfile.mkdtemp(prefix="velmarin-session-")
+        self.mark = "VELMARIN_SESSION=" + uuid.uuid4().hex
+        run = os.path.join(self.home, "run")
+        os.mkdir(run, 0o700)
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE",
+                            "SESSION_MANAGER", "XAUTHORITY", "QT_QPA_PLATFORM")}
+        env.update(HOME=self.home, XDG_RUNTIME_DIR=run, XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                   XDG_CACHE_HOME=os.path.join(self.home, "cache"), XDG_DATA_HOME=os.path.join(self.home, "data"))
+        name, value = self.mark.split("=", 1)
+        env[name] = value
+        self.env = env
+        self._processes = []
+        self.display = None
+        try:
+            server, self.display_name = start_server(env)
+            self._processes.append(server)
+            env["DISPLAY"] = self.display_name
+            read_end, write_end = os.pipe()
+            bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
+                                   pass_fds=[write_end], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            self._processes.append(bus)
+            address = _read_line(read_end)
+            if not address:
+                raise RuntimeError("the session bus did not start")
+            env["DBUS_SESSION_BUS_ADDRESS"] = address
+            self.display = display.Display(self.display_name)
+            if window_manager:
+                self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                self._wait_for_window_manager()
+        except BaseException:
+            self.close()
+            raise
+
+    def start(self, args, **kwargs):
+        """Starts a program in the session."""
+        p = subprocess.Popen(args, env=kwargs.pop("env", self.env), **kwargs)
+        self._processes.append(p)
+        return p
+
+    def _wait_for_window_manager(self):
+        check = self.display.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            if self.display.screen().root.get_full_property(check, Xatom.WINDOW):
+                return
+            time.sleep(0.05)
+        raise RuntimeError("the window manager did not start")
+
+    def close(self):
+        """Ends the session; returns the marked processes that outlived it."""
+        if self.display:
+            self.display.close()
+            self.display = None
+        for p in reversed(self._processes):
+            if p.poll() is None:
+                p.terminate()
+        for p in reversed(self._processes):
+            try:
+                p.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+        # What the bus started on its own (the accessibility bus and its
+        # registry) ends when the session bus does: give it a moment.
+        deadline = time.monotonic() + 5
+        left = marked_processes(self.mark)
+        while left and time.monotonic() < deadline:
+            time.sleep(0.1)
+            left = marked_processes(self.mark)
+        for pid, _ in left:
+            try:
+                os.kill(pid, 9)
+            except OSError:
+                pass
+        shutil.rmtree(self.home, ignore_errors=True)
+        return left

@@ -1,82 +1,282 @@
 #!/usr/bin/env python3
-"""The real program on a virtual X server: its window is what a window manager
-needs to see, and closing it ends the program with status 0."""
+"""The real program in a real X session with a window manager (Openbox) and
+a session bus, driven from the keyboard and read back the way a window
+manager and a screen reader see it. Nothing of the session may outlive it.
+
+Usage: x11_window_test.py PROGRAM"""
 import os
-import subprocess
 import sys
 import time
 
-from Xlib import X, Xatom, display, protocol
+from Xlib import X, XK, Xatom, protocol
+from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from xsession import mapped_windows, start_server  # noqa: E402
+from xsession import Session  # noqa: E402
 
 program = sys.argv[1]
 
+# What each box is called for a screen reader: what it holds, and its unit.
+accessible_names = [
+    "Freq (GHz)", "Ls (nH)", "Cs (pF)",
+    "Harmonic Fo (GHz)", "Harmonic 2 Fo (GHz)", "Harmonic 3 Fo (GHz)",
+    "Effective value at Fo (pF or nH)", "Effective value at 2 Fo (pF or nH)", "Effective value at 3 Fo (pF or nH)",
+    "Type at Fo (Cap or Ind)", "Type at 2 Fo (Cap or Ind)", "Type at 3 Fo (Cap or Ind)",
+    "Resonant Freq (GHz)",
+]
+# The effective-value boxes, left, top, width and height in the window.
+effective_boxes = {"Effective value at Fo (pF or nH)": (280, 80, 65, 27),
+                   "Effective value at 2 Fo (pF or nH)": (360, 80, 65, 27),
+                   "Effective value at 3 Fo (pF or nH)": (440, 80, 65, 27)}
 
-def fail(message):
-    print("FAIL:", message)
-    sys.exit(1)
+failures = []
 
 
-def find_window(d, deadline):
+def check(ok, message):
+    if not ok:
+        failures.append(message)
+        print("FAIL:", message)
+    return ok
+
+
+def wait_for(what, condition, timeout=10):
+    deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        for w in mapped_windows(d):
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    check(False, f"timed out waiting for {what}")
+    return None
+
+
+class Desktop:
+    """What a window manager and a user at the keyboard see."""
+
+    def __init__(self, d):
+        self.d = d
+        self.root = d.screen().root
+
+    def atom(self, name):
+        return self.d.intern_atom(name)
+
+    def atoms(self, window, name):
+        prop = window.get_full_property(self.atom(name), Xatom.ATOM)
+        return {self.d.get_atom_name(a) for a in prop.value} if prop else set()
+
+    def window_property(self, window, name):
+        prop = window.get_full_property(self.atom(name), Xatom.WINDOW)
+        return prop.value[0] if prop and len(prop.value) else None
+
+    def active(self):
+        return self.window_property(self.root, "_NET_ACTIVE_WINDOW")
+
+    def stacking(self):
+        prop = self.root.get_full_property(self.atom("_NET_CLIENT_LIST_STACKING"), Xatom.WINDOW)
+        return list(prop.value) if prop else []
+
+    def program_windows(self):
+        """The program's windows that the window manager has on screen."""
+        found = []
+        clients = self.root.get_full_property(self.atom("_NET_CLIENT_LIST"), Xatom.WINDOW)
+        for w in (self.d.create_resource_object("window", i) for i in (clients.value if clients else [])):
             try:
-                if w.get_wm_class() == ("velmarin", "Velmarin") and w.get_wm_name() == "Velmarin":
-                    return w
+                if w.get_attributes().map_state != X.IsViewable:
+                    continue
+                if w.get_wm_class() == ("velmarin", "Velmarin"):
+                    found.append(w)
             except Exception:
                 pass
+        return found
+
+    def key(self, name, *modifiers):
+        codes = [self.d.keysym_to_keycode(XK.string_to_keysym(m)) for m in modifiers]
+        code = self.d.keysym_to_keycode(XK.string_to_keysym(name))
+        for c in codes:
+            xtest.fake_input(self.d, X.KeyPress, c)
+        xtest.fake_input(self.d, X.KeyPress, code)
+        xtest.fake_input(self.d, X.KeyRelease, code)
+        for c in reversed(codes):
+            xtest.fake_input(self.d, X.KeyRelease, c)
+        self.d.sync()
         time.sleep(0.05)
-    fail("no Velmarin window appeared")
+
+    def type(self, text):
+        for c in text:
+            self.key({".": "period"}.get(c, c))
+
+    def close(self, window):
+        protocols, delete = self.atom("WM_PROTOCOLS"), self.atom("WM_DELETE_WINDOW")
+        window.send_event(protocol.event.ClientMessage(window=window, client_type=protocols,
+                                                       data=(32, [delete, X.CurrentTime, 0, 0, 0])))
+        self.d.flush()
+
+    def on_root(self, window):
+        """The window's outer rectangle on the screen, frame included."""
+        g = window.get_geometry()
+        origin = window.translate_coords(self.root, 0, 0)
+        extents = window.get_full_property(self.atom("_NET_FRAME_EXTENTS"), Xatom.CARDINAL)
+        left, right, top, bottom = extents.value if extents else (0, 0, 0, 0)
+        return (-origin.x - left, -origin.y - top, g.width + left + right, g.height + top + bottom)
 
 
-def atoms(d, window, name):
-    prop = window.get_full_property(d.intern_atom(name), Xatom.ATOM)
-    return {d.get_atom_name(a) for a in prop.value} if prop else set()
+class Reader:
+    """What a screen reader sees, over AT-SPI."""
+
+    def __init__(self):
+        import pyatspi  # after the session's bus is set, which it connects to
+        self.pyatspi = pyatspi
+        self.app = wait_for("the program on the accessibility bus", self._find_app, timeout=20)
+
+    def _find_app(self):
+        for a in self.pyatspi.Registry.getDesktop(0):
+            if a is not None and a.name == "Velmarin":
+                return a
+        return None
+
+    def walk(self, node):
+        yield node
+        for child in node:
+            if child is not None:
+                yield from self.walk(child)
+
+    def by_name(self):
+        return {n.name: n for n in self.walk(self.app) if n.name}
+
+    def focused(self):
+        for n in self.walk(self.app):
+            if n.getState().contains(self.pyatspi.STATE_FOCUSED):
+                return n.name
+        return None
+
+    @staticmethod
+    def text(node):
+        t = node.queryText()
+        return t.getText(0, t.characterCount)
+
+
+def ink_reaches_an_edge(image, box_width, box_height):
+    """Whether ink stands in both outermost columns of a box's contents (its
+    frame is one pixel), the mark of a glyph cut at the edge."""
+    data, bytes_per_pixel = image.data, 4
+    stride = box_width * bytes_per_pixel
+
+    def ink(x):
+        for y in range(4, box_height - 4):
+            i = y * stride + x * bytes_per_pixel
+            b, g, r = data[i], data[i + 1], data[i + 2]
+            if r + g + b < 3 * 160:
+                return True
+        return False
+
+    return (ink(1) and ink(2)) or (ink(box_width - 2) and ink(box_width - 3))
 
 
 def main():
-    server, name = start_server()
+    session = Session(window_manager=True)
     app = None
     try:
-        env = dict(os.environ, DISPLAY=name, QT_QPA_PLATFORM="xcb")
-        app = subprocess.Popen([program], env=env)
-        d = display.Display(name)
-        w = find_window(d, time.monotonic() + 20)
+        os.environ.update(DISPLAY=session.display_name, DBUS_SESSION_BUS_ADDRESS=session.env["DBUS_SESSION_BUS_ADDRESS"])
+        desktop = Desktop(session.display)
+        env = dict(session.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        app = session.start([program], env=env)
+        main_window = wait_for("the Velmarin window", lambda: next(iter(desktop.program_windows()), None), 20)
+        if not main_window:
+            return
 
-        geometry = w.get_geometry()
-        if (geometry.width, geometry.height) != (528, 217):
-            fail(f"window is {geometry.width}x{geometry.height}, not 528x217")
-        hints = w.get_wm_normal_hints()
-        if (hints.min_width, hints.min_height, hints.max_width, hints.max_height) != (528, 217, 528, 217):
-            fail("the window is not fixed in size")
-        if "_NET_WM_STATE_SKIP_TASKBAR" not in atoms(d, w, "_NET_WM_STATE"):
-            fail("the window does not ask to stay out of the taskbar")
-        if "_NET_WM_WINDOW_TYPE_UTILITY" not in atoms(d, w, "_NET_WM_WINDOW_TYPE"):
-            fail("the window is not a utility window")
-        icon = w.get_full_property(d.intern_atom("_NET_WM_ICON"), Xatom.CARDINAL)
-        if not icon or list(icon.value[:2]) != [32, 32]:
-            fail("the window has no 32x32 icon")
+        # As the window manager sees it: fixed, out of the taskbar, a close box only.
+        geometry = main_window.get_geometry()
+        check((geometry.width, geometry.height) == (528, 217), f"window is {geometry.width}x{geometry.height}")
+        hints = main_window.get_wm_normal_hints()
+        check((hints.min_width, hints.min_height, hints.max_width, hints.max_height) == (528, 217, 528, 217),
+              "the window is not fixed in size")
+        check("_NET_WM_STATE_SKIP_TASKBAR" in desktop.atoms(main_window, "_NET_WM_STATE"), "in the taskbar")
+        types = desktop.atoms(main_window, "_NET_WM_WINDOW_TYPE")
+        check("_NET_WM_WINDOW_TYPE_UTILITY" in types, f"not a utility window: {types}")
+        icon = main_window.get_full_property(desktop.atom("_NET_WM_ICON"), Xatom.CARDINAL)
+        check(icon and list(icon.value[:2]) == [32, 32], "no 32x32 icon")
+        allowed = wait_for("the window manager's allowed actions",
+                           lambda: desktop.atoms(main_window, "_NET_WM_ALLOWED_ACTIONS"))
+        check("_NET_WM_ACTION_CLOSE" in allowed, "the window cannot be closed")
+        offered = allowed & {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                             "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_FULLSCREEN"}
+        check(not offered, f"the window manager offers {sorted(offered)}")
 
-        # Closing it as a window manager does: WM_DELETE_WINDOW.
-        protocols = d.intern_atom("WM_PROTOCOLS")
-        delete = d.intern_atom("WM_DELETE_WINDOW")
-        event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        w.send_event(event)
-        d.flush()
+        # Active from the start, with the caret in Ls_txt.
+        check(wait_for("the window to be active", lambda: desktop.active() == main_window.id),
+              "the window is not active when it opens")
+        check(desktop.d.get_input_focus().focus.id == main_window.id, "the keyboard is not in the window")
+        reader = Reader()
+        if not reader.app:
+            return
+        frame = reader.app[0]
+        check((frame.getRoleName(), frame.name) == ("frame", "Velmarin"),
+              f"the window reads as {frame.getRoleName()} {frame.name!r}")
+        boxes = reader.by_name()
+        for name in accessible_names:
+            check(name in boxes, f"no box is called {name!r}")
+        check(reader.focused() == "Ls (nH)", f"the focus is on {reader.focused()!r}, not Ls (nH)")
+
+        # Long results, calculated with Enter on the focused button.
+        desktop.key("a", "Control_L")
+        desktop.type("1200")
+        desktop.key("Tab")
+        check(reader.focused() == "Calculate", "Tab from Ls does not reach Calculate")
+        desktop.key("Return")
+        effective = {"Effective value at Fo (pF or nH)": "  1197.66 nH",
+                     "Effective value at 2 Fo (pF or nH)": "  1199.42 nH",
+                     "Effective value at 3 Fo (pF or nH)": "  1199.74 nH"}
+        wait_for("Enter on Calculate to calculate",
+                 lambda: all(Reader.text(boxes[n]) == t for n, t in effective.items()))
+        time.sleep(0.2)  # the repaint
+        for name, (x, y, w, h) in effective_boxes.items():
+            image = main_window.get_image(x, y, w, h, X.ZPixmap, 0xffffffff)
+            check(not ink_reaches_an_edge(image, w, h), f"{name} shows a cut text without its mark")
+
+        # A failure: the message takes the keyboard, stays above the window and
+        # on the screen, and gives the keyboard back where it was.
+        desktop.key("Tab", "Shift_L")
+        desktop.key("a", "Control_L")
+        desktop.type("0")
+        desktop.key("Tab")
+        desktop.key("Return")
+        message = wait_for("the failure message",
+                           lambda: next((w for w in desktop.program_windows() if w.id != main_window.id), None))
+        if message:
+            check(wait_for("the message to be active", lambda: desktop.active() == message.id),
+                  "the message is not active")
+            x, y, w, h = desktop.on_root(message)
+            screen = session.display.screen()
+            check(x >= 0 and y >= 0 and x + w <= screen.width_in_pixels and y + h <= screen.height_in_pixels,
+                  f"the message at {x},{y} {w}x{h} is off the screen")
+            stack = desktop.stacking()
+            check(message.id in stack and stack.index(message.id) > stack.index(main_window.id),
+                  "the message is behind the window")
+            desktop.close(main_window)  # ignored while the message is open
+            time.sleep(0.5)
+            check(app.poll() is None, "the close box worked while the message was open")
+            desktop.key("Return")
+            wait_for("the message to close", lambda: len(desktop.program_windows()) == 1)
+            check(wait_for("the window to be active again", lambda: desktop.active() == main_window.id),
+                  "the window is not active after the message")
+            check(reader.focused() == "Calculate", f"the focus came back on {reader.focused()!r}, not Calculate")
+
+        # Closing it as a window manager does ends the program with status 0.
+        desktop.close(main_window)
         try:
             status = app.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            fail("the program did not end when its window was closed")
-        if status != 0:
-            fail(f"the program ended with status {status}")
-        print("PASS: window properties and close; 1 passed, 0 failed")
+            check(status == 0, f"the program ended with status {status}")
+        except Exception:
+            check(False, "the program did not end when its window was closed")
     finally:
         if app and app.poll() is None:
             app.kill()
-        server.terminate()
-        server.wait()
+            app.wait()
+        left = session.close()
+        check(not left, f"processes outlived the session: {left}")
+    if failures:
+        sys.exit(1)
+    print("PASS: the program in an X session with a window manager")
 
 
 main()
