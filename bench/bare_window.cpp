@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The baselines for the start-up benchmark: the least a Qt Widgets program
 // can do to show a window of the same size, empty, or (with --text) with
 // one caption, which is what makes Qt load the system's fonts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of one Calculate, against the same arithmetic written the usual way
 // (std::stod and an ostringstream with two fixed decimals).
 #include "calculate.h"

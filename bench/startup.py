@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up time (from launch to the window mapped on an X server) and resident
 memory once shown, for Velmarin and for bare Qt windows, in the same run: one
 with a caption (the fair baseline: any window that shows text loads the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A click on Calculate until the window has repainted, offscreen.
 #include <QApplication>
 #include <QPushButton>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints the window's accessibility tree as a screen reader sees it over
 # AT-SPI, from a private X server and session bus.
 # Needs: sudo apt-get install xvfb dbus at-spi2-core python3-pyatspi

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes the calculation for a bounded time, from the seed corpus in
 # core/fuzz/corpus, with the fuzzer of the clang preset
 # (cmake --workflow --preset clang builds it).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test: the default build, then the same tests under
 # the sanitizers and with clang, then a bounded run of the fuzzer. Stops at
 # the first failure with a non-zero status.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private desktop session for the project's scripts that run real windows
 (the test of the program in an X session, the start-up benchmark): an X
 server, a session bus and, if asked for, a window manager, in a throwaway

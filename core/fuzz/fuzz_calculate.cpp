@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target over the calculation's public interface. The input is
 // split at its first two newlines into the three box texts. Every outcome must
 // be well formed, and every text that the documented grammar accepts must be

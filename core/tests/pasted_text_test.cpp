@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts as they arrive from datasheets, web pages and e-mails: typeset
 // blanks and minus signs, thousands separators, look-alike characters and
 // pastes of any length. Each is read as the number it means, or refused with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random texts and random numbers: whatever is typed, a run either goes to its
 // end or names the step it stopped at, and what it wrote is a prefix of the
 // fixed writing order.

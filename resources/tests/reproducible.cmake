@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws an image again and compares it byte for byte with the one the build made.
 execute_process(COMMAND ${GENERATOR} ${FORMAT} ${SOURCE} ${AGAIN} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compiles the configured Windows resource script with the MinGW resource
 # compiler, reads the result back, and checks the version record and the icon.
 set(res ${WORK}/velmarin.res)

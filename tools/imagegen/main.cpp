@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns a text pixmap from resources/ into the GIF, ICO or PNG that the
 // program and the desktop use. The output depends on nothing but the input,
 // so a rebuild always gives the same bytes.

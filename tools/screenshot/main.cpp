@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the README's picture of the window: the window as it opens, after
 // one press of Calculate, grabbed offscreen.
 #include <QApplication>
