@@ -1,4 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package and checks its files and its dependencies.
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CPACK} -G DEB --config ${CONFIG} -B ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT rc EQUAL 0)
@@ -25,4 +27,58 @@ foreach(file IN LISTS installed_files)
     if(at EQUAL -1)
         message(FATAL_ERROR "the package lacks ${file}:\n${listing}")
     endif()
+endforeach()
+
+if(NOT LINTIAN)
+    return()
+endif()
+
+# lintian as a distribution runs it: no error and no warning, and of the
+# informational and pedantic tags only these, each for its reason.
+set(allowed_tags
+    # CPack strips with plain strip, which keeps the .comment section the
+    # compiler's start files bring; dh_strip, which Debian's own packages
+    # go through, removes it.
+    binary-has-unneeded-section)
+execute_process(COMMAND ${LINTIAN} -EvIL +pedantic ${deb} OUTPUT_VARIABLE report ERROR_VARIABLE errors RESULT_VARIABLE rc)
+string(REGEX MATCHALL "(^|\n)[EWIPX]: velmarin[^:]*: [a-z0-9-]+" tags "${report}")
+foreach(line IN LISTS tags)
+    string(STRIP "${line}" line)
+    string(REGEX REPLACE "^([EWIPX]): [^:]+: ([a-z0-9-]+)$" "\\1;\\2" parts "${line}")
+    list(GET parts 0 level)
+    list(GET parts 1 tag)
+    if(level MATCHES "[EW]" OR NOT tag IN_LIST allowed_tags)
+        message(FATAL_ERROR "lintian reports ${line}:\n${report}")
+    endif()
+endforeach()
+if(NOT rc EQUAL 0 AND tags STREQUAL "")
+    message(FATAL_ERROR "lintian failed: ${errors}")
+endif()
+
+# The binary as hardening-check sees it: PIE, stack protector, read-only
+# relocations and immediate binding. Two of its checks cannot see what the
+# build does. FORTIFY replaces only calls to the C library's own string
+# functions, while C++ code copies through the compiler's built-ins, so the
+# binary imports no checked function for it to find; and the control-flow
+# property note needs every object linked to carry it, which the C run
+# time's start files of Debian 12 do not. For those two, the compiler's
+# command lines must show the flags.
+set(root ${WORK}/root)
+execute_process(COMMAND ${DPKG_DEB} -x ${deb} ${root} RESULT_VARIABLE rc)
+execute_process(COMMAND ${HARDENING_CHECK} --nofortify --nocfprotection ${root}/usr/bin/velmarin
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "hardening-check:\n${out}")
+endif()
+file(READ ${COMPILE_COMMANDS} commands)
+string(JSON count LENGTH "${commands}")
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+    string(JSON command GET "${commands}" ${i} command)
+    foreach(flag -D_FORTIFY_SOURCE=3 -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+        string(FIND "${command}" " ${flag}" at)
+        if(at EQUAL -1)
+            message(FATAL_ERROR "compiled without ${flag}: ${command}")
+        endif()
+    endforeach()
 endforeach()

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that building, testing and running Velmarin
 # need, skipping those already present. Safe to run again at any time.
 set -euo pipefail
@@ -12,9 +13,10 @@ packages=(
     xvfb openbox python3-xlib              # the test of the real program in an X session,
     dbus-daemon at-spi2-core python3-pyatspi   # with its own session bus, read back by a screen reader
     binutils-mingw-w64-x86-64              # compiling the Windows version record in a test
-    desktop-file-utils appstream           # validating the desktop entry and the metainfo
-    dpkg-dev file                          # cpack -G DEB and its library dependencies
-    libgif-dev libpng-dev                  # drawing the picture and the icon from their sources
+    desktop-file-utils appstream appstream-compose   # the desktop entry, the metainfo, a software-centre catalogue
+    dpkg-dev file                          # cpack -G DEB, its library dependencies and Debian's build flags
+    lintian devscripts                     # checking the package as Debian does (lintian, hardening-check)
+    libgif-dev libpng-dev librsvg2-bin     # drawing the picture and the icons from their sources
     clang libclang-rt-14-dev               # the clang preset: its sanitizers and libFuzzer
 )
 

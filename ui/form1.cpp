@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1.h"
 
 #include <QAccessible>
@@ -51,7 +52,12 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     // window is the whole program.
     setAttribute(Qt::WA_QuitOnClose);
     setFont(window_font());
-    setWindowIcon(QIcon(QStringLiteral(":/velmarin.png")));
+    // The specified 32 x 32 icon, and larger drawings of it for screens
+    // that scale: Qt takes the sharpest size for each.
+    QIcon icon(QStringLiteral(":/velmarin.png"));
+    icon.addFile(QStringLiteral(":/velmarin-64.png"), QSize(64, 64));
+    icon.addFile(QStringLiteral(":/velmarin-128.png"), QSize(128, 128));
+    setWindowIcon(icon);
 
     // A line edit keeps 32,767 characters and silently drops the rest of a
     // longer paste; every box holds whatever is pasted into it, so that the

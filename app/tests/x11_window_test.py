@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real program in a real X session with a window manager (Openbox) and
 a session bus, driven from the keyboard and read back the way a window
 manager and a screen reader see it. Nothing of the session may outlive it.
@@ -194,7 +195,11 @@ def main():
         types = desktop.atoms(main_window, "_NET_WM_WINDOW_TYPE")
         check("_NET_WM_WINDOW_TYPE_UTILITY" in types, f"not a utility window: {types}")
         icon = main_window.get_full_property(desktop.atom("_NET_WM_ICON"), Xatom.CARDINAL)
-        check(icon and list(icon.value[:2]) == [32, 32], "no 32x32 icon")
+        sizes, values = [], list(icon.value) if icon else []
+        while len(values) >= 2:
+            sizes.append(tuple(values[:2]))
+            values = values[2 + values[0] * values[1]:]
+        check((32, 32) in sizes, f"no 32x32 icon among {sizes}")
         allowed = wait_for("the window manager's allowed actions",
                            lambda: desktop.atoms(main_window, "_NET_WM_ALLOWED_ACTIONS"))
         check("_NET_WM_ACTION_CLOSE" in allowed, "the window cannot be closed")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built images, read back with Qt's own decoders and checked against
 // what the window and the desktop need of them.
 #include <QBuffer>
@@ -188,9 +189,38 @@ private slots:
         QVERIFY(used.contains(qRgb(255, 0, 0)) && used.contains(qRgb(255, 255, 255)));
     }
 
+    // The larger icons are drawn after the same design: brought down to
+    // 32 x 32 they cover the same pixels as the pixmap, in its colours.
+    void largerIconsFollowThePixmap_data() {
+        QTest::addColumn<int>("size");
+        for (int size : {64, 128, 256}) QTest::addRow("%d", size) << size;
+    }
+    void largerIconsFollowThePixmap() {
+        QFETCH(int, size);
+        const QImage large = decoded(bytes(built(qPrintable(QString("velmarin-%1.png").arg(size)))), "png")
+                                 .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(large.size(), QSize(size, size));
+        QCOMPARE(qAlpha(large.pixel(0, 0)), 0);
+        const QImage small = large.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage icon = decoded(bytes(built("velmarin.png")), "png").convertToFormat(QImage::Format_ARGB32);
+        int alike = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const QRgb a = small.pixel(x, y), b = icon.pixel(x, y);
+                const bool both_clear = qAlpha(a) < 128 && qAlpha(b) == 0;
+                const bool both_close = qAlpha(a) >= 128 && qAlpha(b) == 255 &&
+                                        std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                                                std::abs(qBlue(a) - qBlue(b)) < 160;
+                alike += both_clear || both_close;
+            }
+        QVERIFY2(alike >= 32 * 32 * 85 / 100, qPrintable(QString("%1 of 1024 pixels alike").arg(alike)));
+    }
+
     void windowResourcesAreTheBuiltFiles() {
         QCOMPARE(bytes(":/circuit.gif"), bytes(built("circuit.gif")));
         QCOMPARE(bytes(":/velmarin.png"), bytes(built("velmarin.png")));
+        QCOMPARE(bytes(":/velmarin-64.png"), bytes(built("velmarin-64.png")));
+        QCOMPARE(bytes(":/velmarin-128.png"), bytes(built("velmarin-128.png")));
     }
 };
 

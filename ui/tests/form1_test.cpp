@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the offscreen platform, driven as a person would drive
 // it: clicks, typing and the keyboard.
 #include <QAccessible>
@@ -127,7 +128,10 @@ private slots:
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QVERIFY(form->testAttribute(Qt::WA_QuitOnClose));
         QVERIFY(!form->windowIcon().isNull());
-        QCOMPARE(form->windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+        QCOMPARE(form->windowIcon().availableSizes(), (QList<QSize>{QSize(32, 32), QSize(64, 64), QSize(128, 128)}));
+        // The sharpest for the screen's scale.
+        const qreal scale = form->devicePixelRatio();
+        QCOMPARE(form->windowIcon().pixmap(QSize(32, 32), scale).size(), QSize(32, 32) * scale);
     }
 
     void controls_data() {
