@@ -18,6 +18,15 @@ if(NOT installed STREQUAL expected)
     message(FATAL_ERROR "installed\n  ${installed}\ninstead of\n  ${expected}")
 endif()
 
+# The program links only system libraries and names no run path, in the
+# build tree or installed: an empty entry would search the current folder.
+foreach(program ${BUILD}/app/velmarin ${PREFIX}/bin/velmarin)
+    file(READ_ELF ${program} RPATH rpath RUNPATH runpath)
+    if(NOT "${rpath}${runpath}" STREQUAL "")
+        message(FATAL_ERROR "${program} has the run path \"${rpath}${runpath}\"")
+    endif()
+endforeach()
+
 # Each hicolor PNG is as large as the folder it is in says.
 foreach(size 32 64 128 256)
     file(READ ${PREFIX}/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png header LIMIT 24 HEX)

@@ -12,23 +12,20 @@
 #include <algorithm>
 #include <limits>
 
+#include "prepared_images.h"
 #include "textbox.h"
+#include "window_font.h"
 #include "ui_form1.h"
 
 namespace {
 
-// Arial, or a family with its metrics, at the pixel size the geometry was
-// designed for, so that every caption fits on every platform and scale.
-QFont window_font() {
-    QFont font(QStringList{QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(13);
-    font.setBold(true);
-    return font;
-}
-
 QString from(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string text_of(const QLineEdit* box) { return box->text().toStdString(); }
+
+QPixmap pixmap_of(const PreparedImage& image) {
+    return QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.argb), image.width, image.height,
+                                     QImage::Format_ARGB32));
+}
 
 const QString stale_note = QStringLiteral("Not updated by the last calculation: this is an earlier result.");
 
@@ -46,17 +43,25 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     static const bool accessible_factory_installed = (QAccessible::installFactory(accessible_window), true);
     Q_UNUSED(accessible_factory_installed);
 
-    ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A fixed-size tool window with a close box only. On Windows a fixed size
+    // alone still gets a resizing border; the dialog hint takes it away.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     // Qt ends the program only when an ordinary window closes; this tool
     // window is the whole program.
     setAttribute(Qt::WA_QuitOnClose);
+    // Before the controls exist, so that they are laid out once, in it.
     setFont(window_font());
-    // The specified 32 x 32 icon, and larger drawings of it for screens
-    // that scale: Qt takes the sharpest size for each.
-    QIcon icon(QStringLiteral(":/velmarin.png"));
-    icon.addFile(QStringLiteral(":/velmarin-64.png"), QSize(64, 64));
-    icon.addFile(QStringLiteral(":/velmarin-128.png"), QSize(128, 128));
+    ui->setupUi(this);
+    x11_hints.proceed();
+
+    // The picture and the icon from the pixels the build prepared, which
+    // need no image decoder: the specified 32 x 32 icon, and larger drawings
+    // of it for screens that scale, of which Qt takes the sharpest.
+    ui->Image1->setPixmap(pixmap_of(velmarin::images::circuit));
+    QIcon icon;
+    for (const PreparedImage* image : {&velmarin::images::icon32, &velmarin::images::icon64, &velmarin::images::icon128})
+        icon.addPixmap(pixmap_of(*image));
     setWindowIcon(icon);
 
     // A line edit keeps 32,767 characters and silently drops the rest of a

@@ -73,6 +73,10 @@ struct Freed {
 struct X11Hints::Pending {
     xcb_connection_t* c;
     std::array<xcb_intern_atom_cookie_t, atom_count> cookies;
+    std::array<xcb_atom_t, atom_count> atoms{};
+    bool have_atoms = false;
+    xcb_get_property_cookie_t check{};
+    bool asked_for_check = false;
 };
 
 X11Hints::X11Hints() {
@@ -88,20 +92,39 @@ X11Hints::X11Hints() {
 
 X11Hints::~X11Hints() {
     if (!pending_) return;
-    for (xcb_intern_atom_cookie_t cookie : pending_->cookies) xcb_discard_reply(pending_->c, cookie.sequence);
+    if (!pending_->have_atoms)
+        for (xcb_intern_atom_cookie_t cookie : pending_->cookies) xcb_discard_reply(pending_->c, cookie.sequence);
+    if (pending_->asked_for_check) xcb_discard_reply(pending_->c, pending_->check.sequence);
 }
 
-void X11Hints::apply(QWidget* window) {
-    if (!pending_) return;
+void X11Hints::proceed() {
+    if (!pending_ || pending_->have_atoms) return;
     xcb_connection_t* const c = pending_->c;
-    std::array<xcb_atom_t, atom_count> atoms{};
+    auto& atoms = pending_->atoms;
     for (std::size_t i = 0; i < atom_count; ++i) {
         Freed<xcb_intern_atom_reply_t> r{xcb_intern_atom_reply(c, pending_->cookies[i], nullptr)};
         atoms[i] = r.reply ? r.reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
-    pending_.reset();
+    pending_->have_atoms = true;
     for (xcb_atom_t a : atoms)
         if (a == XCB_ATOM_NONE) return;
+    // Which window manager runs: the root names the window that tells.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    pending_->check = xcb_get_property(c, 0, root, atoms[net_supporting_wm_check], XCB_ATOM_WINDOW, 0, 1);
+    pending_->asked_for_check = true;
+    xcb_flush(c);
+}
+
+void X11Hints::apply(QWidget* window) {
+    proceed();
+    if (!pending_ || !pending_->asked_for_check) {
+        pending_.reset();
+        return;
+    }
+    xcb_connection_t* const c = pending_->c;
+    const std::array<xcb_atom_t, atom_count> atoms = pending_->atoms;
+    Freed<xcb_get_property_reply_t> check{xcb_get_property_reply(c, pending_->check, nullptr)};
+    pending_.reset();
     const auto id = static_cast<xcb_window_t>(window->winId());
 
     // Qt marks a tool window as a utility window but leaves it in the
@@ -120,9 +143,6 @@ void X11Hints::apply(QWidget* window) {
     // one that is otherwise handled as a utility window. Other window
     // managers read a toolbar differently (some draw no title bar for one),
     // so only Openbox is told so.
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    Freed<xcb_get_property_reply_t> check{xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, atoms[net_supporting_wm_check], XCB_ATOM_WINDOW, 0, 1), nullptr)};
     if (check.reply && xcb_get_property_value_length(check.reply) == 4) {
         xcb_window_t wm = 0;
         std::memcpy(&wm, xcb_get_property_value(check.reply), 4);
@@ -147,6 +167,7 @@ void X11Hints::apply(QWidget* window) {
 struct X11Hints::Pending {};
 X11Hints::X11Hints() = default;
 X11Hints::~X11Hints() = default;
+void X11Hints::proceed() {}
 void X11Hints::apply(QWidget*) {}
 
 #endif

@@ -17,6 +17,9 @@ public:
     X11Hints(const X11Hints&) = delete;
     X11Hints& operator=(const X11Hints&) = delete;
 
+    // Takes the answers that have come and asks the next questions; called
+    // while the window is being built.
+    void proceed();
     // Sets the properties on the window; does nothing off X11.
     void apply(QWidget* window);
 

@@ -9,6 +9,10 @@
 #include <QTest>
 #include <QtEndian>
 
+#include "prepared_images.h"
+
+Q_DECLARE_METATYPE(const PreparedImage*)
+
 namespace {
 
 QByteArray bytes(const QString& path) {
@@ -216,11 +220,31 @@ private slots:
         QVERIFY2(alike >= 32 * 32 * 85 / 100, qPrintable(QString("%1 of 1024 pixels alike").arg(alike)));
     }
 
-    void windowResourcesAreTheBuiltFiles() {
-        QCOMPARE(bytes(":/circuit.gif"), bytes(built("circuit.gif")));
-        QCOMPARE(bytes(":/velmarin.png"), bytes(built("velmarin.png")));
-        QCOMPARE(bytes(":/velmarin-64.png"), bytes(built("velmarin-64.png")));
-        QCOMPARE(bytes(":/velmarin-128.png"), bytes(built("velmarin-128.png")));
+    void windowResourcesAreTheBuiltFiles() { QCOMPARE(bytes(":/circuit.gif"), bytes(built("circuit.gif"))); }
+
+    // The window shows pixels the build prepared; they are exactly the
+    // stored images' decoded pixels.
+    void preparedPixelsAreTheStoredImages_data() {
+        QTest::addColumn<const PreparedImage*>("prepared");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("circuit picture, from the GIF") << &velmarin::images::circuit << "circuit.gif" << "gif";
+        QTest::newRow("icon, from the PNG") << &velmarin::images::icon32 << "velmarin.png" << "png";
+        QTest::newRow("icon, from the ICO") << &velmarin::images::icon32 << "velmarin.ico" << "ico";
+        QTest::newRow("64 x 64 icon") << &velmarin::images::icon64 << "velmarin-64.png" << "png";
+        QTest::newRow("128 x 128 icon") << &velmarin::images::icon128 << "velmarin-128.png" << "png";
+    }
+    void preparedPixelsAreTheStoredImages() {
+        QFETCH(const PreparedImage*, prepared);
+        QFETCH(QString, file);
+        QFETCH(QString, format);
+        const QImage stored = decoded(bytes(built(qPrintable(file))), qPrintable(format))
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage shown = QImage(reinterpret_cast<const uchar*>(prepared->argb), prepared->width,
+                                    prepared->height, QImage::Format_ARGB32)
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(shown.size(), stored.size());
+        QCOMPARE(shown, stored);
     }
 };
 

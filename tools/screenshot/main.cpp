@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Draws the README's picture of the window: the window as it opens, after
-// one press of Calculate, grabbed offscreen.
+// Draws the README's pictures of the window: the window as it opens, after
+// one press of Calculate, grabbed on the platform it runs on (offscreen
+// unless QT_QPA_PLATFORM says otherwise: the Windows picture is taken on
+// Wine's own Windows platform).
 #include <QApplication>
 #include <QPushButton>
 

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+
+// An image that the build prepares for the window as plain pixels, so that
+// the window shows it without decoding a GIF or PNG at start-up. The stored
+// forms stay the GIF and the icon files; a test proves these the same pixels.
+struct PreparedImage {
+    int width;
+    int height;
+    const std::uint32_t* argb;  // 0xAARRGGBB, not premultiplied, rows from the top
+};
+
+namespace velmarin::images {
+extern const PreparedImage circuit;  // the circuit picture, 116 x 24
+extern const PreparedImage icon32;   // the program's icon, and its larger drawings
+extern const PreparedImage icon64;
+extern const PreparedImage icon128;
+}  // namespace velmarin::images

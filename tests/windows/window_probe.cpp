@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Starts a program, finds its window "Velmarin" and checks it as Windows
+// sees it: a tool window (narrow title bar, no taskbar button) of fixed
+// size with a close box only and a 528 x 217 client area. Then closes it
+// with WM_CLOSE and expects the program to end with status 0.
+//
+// Usage: window_probe PROGRAM.exe
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+int failures = 0;
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::printf("FAIL: %s\n", what);
+        ++failures;
+    }
+}
+
+struct Search {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK visit(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<Search*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t title[64]{};
+    GetWindowTextW(window, title, 64);
+    if (owner == search->process && IsWindowVisible(window) && std::wstring(title) == L"Velmarin") {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 2) {
+        std::printf("usage: window_probe PROGRAM.exe\n");
+        return 2;
+    }
+    std::wstring command = L"\"" + std::wstring(argv[1]) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(argv[1], command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        std::printf("FAIL: cannot start the program (error %lu)\n", GetLastError());
+        return 1;
+    }
+    Search search{process.dwProcessId, nullptr};
+    for (int i = 0; i < 300 && !search.found; ++i) {
+        Sleep(100);
+        EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
+    }
+    if (!search.found) {
+        std::printf("FAIL: no window \"Velmarin\" appeared\n");
+        TerminateProcess(process.hProcess, 1);
+        return 1;
+    }
+    const HWND window = search.found;
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    const LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    check(extended & WS_EX_TOOLWINDOW, "not a tool window");
+    check(!(extended & WS_EX_APPWINDOW), "asks for a taskbar button");
+    check(!(style & WS_THICKFRAME), "has a resizing border");
+    check(!(style & WS_MINIMIZEBOX), "has a minimise box");
+    check(!(style & WS_MAXIMIZEBOX), "has a maximise box");
+    check(style & WS_SYSMENU, "has no close box");
+    RECT client{};
+    GetClientRect(window, &client);
+    check(client.right - client.left == 528 && client.bottom - client.top == 217, "the client area is not 528 x 217");
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    DWORD status = 1;
+    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {
+        std::printf("FAIL: the program did not end when its window was closed\n");
+        TerminateProcess(process.hProcess, 1);
+        return 1;
+    }
+    GetExitCodeProcess(process.hProcess, &status);
+    check(status == 0, "the program ended with a status other than 0");
+    if (failures == 0) std::printf("PASS: the native window, and WM_CLOSE ending the program with status 0\n");
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Wine session of a Windows test run: a prefix and an X display of its
+# own, made before the first test and removed after the last.
+#
+#   wine.sh start DIR              make the prefix DIR/prefix and a private X server
+#   wine.sh run DIR PROGRAM ARGS   run a Windows program there (the build's test emulator)
+#   wine.sh stop DIR               end the session and remove DIR
+set -euo pipefail
+command=$1 dir=$2
+shift 2
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+
+session() {
+    export WINEPREFIX=$dir/prefix WINEDEBUG=${WINEDEBUG:--all}
+    # No Mono or Gecko: nothing here needs them, and they would be offered for download.
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    DISPLAY=$(cat "$dir/display")
+    export DISPLAY
+    # A Windows program started from Wine has no console of its own, so Qt
+    # would write its messages and QtTest its results to the debugger.
+    export QT_FORCE_STDERR_LOGGING=1
+    # Wine hands QT_* variables of the Unix environment to Windows programs
+    # only when they come prefixed with WINE.
+    local name
+    for name in $(compgen -e); do
+        [[ $name == QT_* ]] && export "WINE$name=${!name}"
+    done
+    return 0
+}
+
+case $command in
+start)
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    # The X server outlives this step, so it takes none of its output.
+    exec 3>"$dir/display.fd"
+    setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    echo $! >"$dir/xvfb.pid"
+    exec 3>&-
+    for _ in $(seq 100); do [ -s "$dir/display.fd" ] && break; sleep 0.1; done
+    [ -s "$dir/display.fd" ] || { echo "Xvfb did not start" >&2; exit 1; }
+    echo ":$(head -1 "$dir/display.fd")" >"$dir/display"
+    session
+    # One wine server for the whole run, started apart from this step's output.
+    mkdir -p "$WINEPREFIX"
+    setsid "$wineserver" -p </dev/null >/dev/null 2>&1
+    echo "making the Wine prefix $WINEPREFIX"
+    "$wine" wineboot.exe --init </dev/null >"$dir/wineboot.log" 2>&1 || { cat "$dir/wineboot.log" >&2; exit 1; }
+    # There is no window manager on this display: Wine is to manage its
+    # windows itself, rather than wait two seconds for one at every close.
+    "$wine" reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null
+    ;;
+run)
+    session
+    exec "$wine" "$@"
+    ;;
+stop)
+    if [ -f "$dir/display" ]; then
+        session
+        "$wineserver" -k 2>/dev/null || true
+    fi
+    [ -f "$dir/xvfb.pid" ] && kill "$(cat "$dir/xvfb.pid")" 2>/dev/null || true
+    rm -rf "$dir"
+    ;;
+*)
+    echo "usage: $0 start|run|stop DIR [PROGRAM ARGS...]" >&2
+    exit 2
+    ;;
+esac
