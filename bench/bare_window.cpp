@@ -1,19 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The baselines for the start-up benchmark: the least a Qt Widgets program
-// can do to show a window of the same size, empty, or (with --text) with
-// one caption, which is what makes Qt load the system's fonts.
+// The baseline of the start-up benchmark: the least a Qt Widgets program can
+// do to show a window of Velmarin's shape. It builds the same stored design
+// (with plain line edits), in the same font, with the same picture, and
+// nothing else: no icon, no window-manager hints, no calculation.
 #include <QApplication>
-#include <QLabel>
 #include <QWidget>
 
-#include <cstring>
+#include "prepared_images.h"
+#include "ui_bare_form.h"
+#include "window_font.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
+    window.setFont(window_font());
+    Ui::Form1 ui;
+    ui.setupUi(&window);
     window.setWindowTitle(QStringLiteral("Bare"));
-    window.setFixedSize(528, 217);
-    if (argc > 1 && std::strcmp(argv[1], "--text") == 0) new QLabel(QStringLiteral("Bare"), &window);
+    const PreparedImage& picture = velmarin::images::circuit;
+    ui.Image1->setPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(picture.argb), picture.width,
+                                                   picture.height, QImage::Format_ARGB32)));
     window.show();
     return app.exec();
 }

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Speed of one Calculate, against the same arithmetic written the usual way
-// (std::stod and an ostringstream with two fixed decimals).
+// Speed of one Calculate, against the same arithmetic written the
+// straightforward way.
 #include "calculate.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <iomanip>
-#include <sstream>
+#include <array>
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,36 +30,46 @@ void BM_Calculate_EarlyFailure_ZeroLs(benchmark::State& state) {
 }
 BENCHMARK(BM_Calculate_EarlyFailure_ZeroLs);
 
-std::string naive_text(double v) {
-    std::ostringstream os;
-    os << "  " << std::fixed << std::setprecision(2) << v;
-    return os.str();
+// The fair baseline: the same arithmetic as anyone would write it, reading
+// with std::from_chars and writing with std::to_chars, without units,
+// messages, checks or the half-away rounding of the shortest decimal.
+std::string plain_text(double v) {
+    std::array<char, 400> buf{' ', ' '};
+    const auto end = std::to_chars(buf.data() + 2, buf.data() + buf.size(), v, std::chars_format::fixed, 2).ptr;
+    return {buf.data(), end};
 }
 
-void BM_Naive_DefaultInputs_StodAndOstringstream(benchmark::State& state) {
+double plain_number(std::string_view s) {
+    double v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+
+void BM_Straightforward_DefaultInputs_FromCharsToChars(benchmark::State& state) {
     const std::string freq = "1.9", ls_text = "0.12", cs_text = "3.0";
     constexpr double PI = 3.1415926;
     for (auto _ : state) {
         std::vector<std::pair<const char*, std::string>> writes;
-        const double f = std::stod(freq), ls = std::stod(ls_text), cs = std::stod(cs_text);
-        writes.emplace_back("fo_txt", naive_text(f));
-        writes.emplace_back("fo2_txt", naive_text(2 * f));
-        writes.emplace_back("fo3_txt", naive_text(3 * f));
+        writes.reserve(10);
+        const double f = plain_number(freq), ls = plain_number(ls_text), cs = plain_number(cs_text);
+        writes.emplace_back("fo_txt", plain_text(f));
+        writes.emplace_back("fo2_txt", plain_text(2 * f));
+        writes.emplace_back("fo3_txt", plain_text(3 * f));
         const double xl = ((2 * PI) * f) * ls, xc = 1000 / (((2 * PI) * f) * cs);
         const double x[] = {xl - xc, 2 * xl - xc / 2, 3 * xl - xc / 3};
         const double fres = 1 / ((2 * PI) * std::sqrt((ls * cs) * 0.001));
-        writes.emplace_back("Fres_txt", naive_text(fres));
+        writes.emplace_back("Fres_txt", plain_text(fres));
         static const char* const boxes[][2] = {{"eff_txt", "LC_txt"}, {"eff2_txt", "LC2_txt"}, {"eff3_txt", "LC3_txt"}};
         for (int k = 1; k <= 3; ++k) {
             const double w = (2 * k * PI) * f, xk = x[k - 1];
             const bool cap = k * f < fres;
-            writes.emplace_back(boxes[k - 1][0], naive_text(cap ? -1000 / (w * xk) : xk / w) + (cap ? " pF" : " nH"));
+            writes.emplace_back(boxes[k - 1][0], plain_text(cap ? -1000 / (w * xk) : xk / w) + (cap ? " pF" : " nH"));
             writes.emplace_back(boxes[k - 1][1], cap ? " Cap" : " Ind");
         }
         benchmark::DoNotOptimize(writes);
     }
 }
-BENCHMARK(BM_Naive_DefaultInputs_StodAndOstringstream);
+BENCHMARK(BM_Straightforward_DefaultInputs_FromCharsToChars);
 
 }  // namespace
 

@@ -1,88 +1,180 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Start-up time (from launch to the window mapped on an X server) and resident
-memory once shown, for Velmarin and for bare Qt windows, in the same run: one
-with a caption (the fair baseline: any window that shows text loads the
-system's fonts first) and one empty.
+"""Start-up: the time from launch to a mapped, painted window, and the
+resident memory once it is shown, for Velmarin against a bare Qt window of
+its shape (the same stored design, font and picture, and nothing else), in
+interleaved rounds on one private X server with no window manager. Then, in
+the same session, the time from a click on Calculate to the repainted
+result boxes reaching the X server.
 
-Usage: bench/startup.py BUILD_DIR [RUNS]   (needs Xvfb and python3-xlib)
+Usage: bench/startup.py BUILD_DIR [--rounds N] [--calculators] [--program TITLE COMMAND]...
+
+--calculators adds the desktop calculators Debian ships, those installed;
+--program adds any other program, found by its window title.
+(Needs Xvfb, dbus-daemon and python3-xlib.)
 """
+import argparse
 import os
+import random
+import shlex
+import shutil
 import statistics
 import subprocess
 import sys
 import time
 
-from Xlib import Xatom, display
+from Xlib import X, Xatom
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-from xsession import mapped_windows, start_server  # noqa: E402
+from xsession import Session  # noqa: E402
 
-build = sys.argv[1]
-runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
-bare = os.path.join(build, "bench", "velmarin_bare_window")
-programs = {"velmarin": [os.path.join(build, "app", "velmarin")],
-            "bare, with text": [bare, "--text"],
-            "bare, empty": [bare]}
+# Debian's desktop calculators, as (window title, command).
+calculators = [
+    ("SpeedCrunch", ["speedcrunch"]),
+    ("galculator", ["galculator"]),
+    ("KCalc", ["kcalc"]),
+    ("Qalculate!", ["qalculate-gtk"]),
+    ("Calculator", ["gnome-calculator"]),
+]
 
 
-def mapped_window_of(d, pid):
-    pid_atom = d.intern_atom("_NET_WM_PID")
-    for w in mapped_windows(d):
+def parse():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("build")
+    p.add_argument("--rounds", type=int, default=25)
+    p.add_argument("--calculators", action="store_true")
+    p.add_argument("--program", nargs=2, action="append", default=[], metavar=("TITLE", "COMMAND"))
+    return p.parse_args()
+
+
+def windows_titled(d, title):
+    """Top-level windows (or their children, as some toolkits nest them) with the title."""
+    name_atom = d.intern_atom("_NET_WM_NAME")
+    utf8 = d.intern_atom("UTF8_STRING")
+    for w in d.screen().root.query_tree().children:
         try:
-            prop = w.get_full_property(pid_atom, Xatom.CARDINAL)
-            if prop and prop.value[0] == pid:
-                return w
-        except Exception:
+            for candidate in [w] + list(w.query_tree().children):
+                prop = candidate.get_full_property(name_atom, utf8)
+                name = prop.value.decode(errors="replace") if prop else candidate.get_wm_name()
+                if name == title and candidate.get_attributes().map_state == X.IsViewable:
+                    return candidate
+        except Exception:  # gone while we looked
             pass
     return None
 
 
+def painted(w):
+    """Whether a column down the window shows more than one colour: something drawn."""
+    try:
+        g = w.get_geometry()
+        strip = w.get_image(g.width * 11 // 20, 0, 1, g.height, X.ZPixmap, 0xffffffff).data
+    except Exception:
+        return False
+    return len({bytes(strip[i:i + 3]) for i in range(0, len(strip), 4)}) > 1
+
+
 def resident_kib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    return 0
+    """Resident memory of the process and its children."""
+    total = 0
+    for p in [pid] + children(pid):
+        try:
+            with open(f"/proc/{p}/status") as f:
+                for line in f:
+                    if line.startswith("VmRSS:"):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
 
 
-def measure(d, name, program):
-    env = dict(os.environ, DISPLAY=d.get_display_name(), QT_QPA_PLATFORM="xcb")
+def children(pid):
+    found = []
+    for p in os.listdir("/proc"):
+        if p.isdigit():
+            try:
+                with open(f"/proc/{p}/stat") as f:
+                    if int(f.read().rsplit(")", 1)[1].split()[1]) == pid:
+                        found.append(int(p))
+            except (OSError, IndexError, ValueError):
+                pass
+    return found
+
+
+def measure(session, title, command):
+    env = dict(session.env, QT_QPA_PLATFORM="xcb")
     start = time.monotonic()
-    p = subprocess.Popen(program, env=env, stderr=subprocess.DEVNULL)
-    while mapped_window_of(d, p.pid) is None:
-        if time.monotonic() - start > 20:
-            sys.exit(f"{name}: no window after 20 s")
-        time.sleep(0.001)
+    p = session.start(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    d = session.display
+    w = None
+    while True:
+        if time.monotonic() - start > 60:
+            p.kill()
+            sys.exit(f"{title}: no painted window after 60 s")
+        w = w or windows_titled(d, title)
+        if w is not None and painted(w):
+            break
+        time.sleep(0.0005)
     shown = time.monotonic() - start
-    time.sleep(0.2)  # let it settle after the first paint
+    time.sleep(0.3)  # settled after the first paint
     rss = resident_kib(p.pid)
-    p.kill()
-    p.wait()
+    p.terminate()
+    try:
+        p.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
     return shown, rss
 
 
+def spread(values):
+    q = statistics.quantiles(values, n=4)
+    return q[0], q[2]
+
+
 def main():
-    server, name = start_server()
+    args = parse()
+    programs = [("Velmarin", [os.path.join(args.build, "app", "velmarin")]),
+                ("Bare", [os.path.join(args.build, "bench", "velmarin_bare_window")])]
+    if args.calculators:
+        programs += [(t, c) for t, c in calculators if shutil.which(c[0])]
+    programs += [(t, shlex.split(c)) for t, c in args.program]
+
+    session = Session()
     try:
-        d = display.Display(name)
-        results = {n: [] for n in programs}
-        for _ in range(runs):  # interleaved, so that both see the same machine
-            for n, program in programs.items():
-                results[n].append(measure(d, n, program))
-        medians = {}
-        for n, samples in results.items():
-            t = statistics.median(s[0] for s in samples) * 1000
-            m = statistics.median(s[1] for s in samples) / 1024
-            medians[n] = (t, m)
-            print(f"{n:16s} start to window shown {t:7.1f} ms   resident once shown {m:6.1f} MiB")
-        vt, vm = medians["velmarin"]
-        for baseline in ("bare, with text", "bare, empty"):
-            bt, bm = medians[baseline]
-            print(f"against {baseline:16s} start-up {vt / bt:.2f}x   memory {vm / bm:.2f}x   (median of {runs} runs)")
+        results = {t: [] for t, _ in programs}
+        for t, c in programs:  # one unmeasured start each, so that every run finds warm caches
+            measure(session, t, c)
+        for _ in range(args.rounds):
+            order = programs[:]
+            random.shuffle(order)  # interleaved, in a new order each round
+            for t, c in order:
+                results[t].append(measure(session, t, c))
+
+        print(f"{args.rounds} interleaved rounds on {session.display_name}, no window manager")
+        print(f"{'program':14s} {'to painted window':>18s} {'resident once shown':>21s}")
+        for t, samples in results.items():
+            ms = statistics.median(s[0] for s in samples) * 1000
+            mib = statistics.median(s[1] for s in samples) / 1024
+            print(f"{t:14s} {ms:15.1f} ms {mib:17.1f} MiB")
+        time_ratios = [v[0] / b[0] for v, b in zip(results["Velmarin"], results["Bare"])]
+        memory_ratios = [v[1] / b[1] for v, b in zip(results["Velmarin"], results["Bare"])]
+        for what, ratios in (("start-up", time_ratios), ("memory", memory_ratios)):
+            low, high = spread(ratios)
+            print(f"Velmarin / bare window, {what}: median of the per-round ratios {statistics.median(ratios):.3f}x "
+                  f"(quartiles {low:.3f}x to {high:.3f}x)")
+
+        bench = os.path.join(args.build, "bench", "velmarin_window_bench")
+        if os.path.exists(bench):
+            out = subprocess.run([bench, "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
+                                 env=dict(session.env, QT_QPA_PLATFORM="xcb"), capture_output=True, text=True)
+            for line in out.stdout.splitlines():
+                if "_median" in line:
+                    print("click on Calculate to the repainted boxes at the X server:", " ".join(line.split()[1:3]))
     finally:
-        server.terminate()
-        server.wait()
+        left = session.close()
+        if left:
+            print("processes outlived the session:", left, file=sys.stderr)
+            sys.exit(1)
 
 
 main()

@@ -1,25 +1,54 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A click on Calculate until the window has repainted, offscreen.
+// A click on Calculate until the result boxes have been repainted: offscreen
+// by default; on X11 (QT_QPA_PLATFORM=xcb, as bench/startup.py runs it) until
+// the X server has taken the repainted window, which a round trip after the
+// flush proves.
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#ifdef VELMARIN_X11
+#include <xcb/xcb.h>
+#endif
 
 #include "form1.h"
 
 namespace {
 
-void BM_Window_ClickCalculateAndRepaint(benchmark::State& state) {
+void reach_the_display() {
+#ifdef VELMARIN_X11
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+#endif
+}
+
+void BM_Window_ClickCalculateToRepainted(benchmark::State& state) {
     Form1 window;
     window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed()) QApplication::processEvents();
     QApplication::processEvents();
     auto* calc = window.findChild<QPushButton*>(QStringLiteral("calc"));
+    auto* freq = window.findChild<QLineEdit*>(QStringLiteral("freq_txt"));
+    bool other = false;
     for (auto _ : state) {
-        calc->click();
-        window.repaint();  // paints now, as the next frame would
+        // Another frequency each time, so that every result box changes.
+        state.PauseTiming();
+        freq->setText((other = !other) ? QStringLiteral("2.9") : QStringLiteral("1.9"));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        calc->click();                  // what the button's release does
+        QApplication::processEvents();  // the repaint it asks for, flushed to the window system
+        reach_the_display();
     }
 }
-BENCHMARK(BM_Window_ClickCalculateAndRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Window_ClickCalculateToRepainted)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
