@@ -2,6 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that building, testing and running Velmarin
 # need, skipping those already present. Safe to run again at any time.
+#
+#   tools/install-deps.sh              for the Linux program and its tests
+#   tools/install-deps.sh --windows    and for cross-building and testing the Windows one
 set -euo pipefail
 
 packages=(
@@ -19,6 +22,18 @@ packages=(
     libgif-dev libpng-dev librsvg2-bin     # drawing the picture and the icons from their sources
     clang libclang-rt-14-dev               # the clang preset: its sanitizers and libFuzzer
 )
+windows_packages=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix   # the MinGW-w64 cross compiler, posix threads
+    googletest                             # GoogleTest's sources, built for Windows
+    wine wine64                            # running the Windows tests
+    wixl msitools                          # making the installer, and reading it back
+    python3-pefile                         # reading the linked Velmarin.exe back
+)
+case "${1:-}" in
+"") ;;
+--windows) packages+=("${windows_packages[@]}") ;;
+*) echo "usage: $0 [--windows]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
