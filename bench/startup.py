@@ -127,6 +127,8 @@ def measure(session, title, command):
 
 
 def spread(values):
+    if len(values) < 2:
+        return values[0], values[0]
     q = statistics.quantiles(values, n=4)
     return q[0], q[2]
 

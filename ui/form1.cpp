@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -81,15 +82,22 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
 Form1::~Form1() = default;
 
 void Form1::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) {
-        // Sent before the window is mapped, which is when the window manager reads its hints.
-        x11_hints.apply(this);
-        // Window managers that keep tool windows out of the taskbar do not
-        // focus them when they open (Openbox, Mutter): ask for it, so that
-        // typing goes to Ls_txt at once. Qt sends the request once mapped.
-        activateWindow();
-    }
+    // Sent before the window is mapped, which is when the window manager reads its hints.
+    if (!event->spontaneous()) x11_hints.apply(this);
     QWidget::showEvent(event);
+}
+
+void Form1::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (painted_once) return;
+    painted_once = true;
+    // Window managers that keep tool windows out of the taskbar do not focus
+    // them when they open (Openbox, Mutter): ask for it, so that typing goes
+    // to Ls_txt at once. Asked once the window is on the screen and drawn,
+    // as the request waits for the window system's answer, and only if no
+    // window of the program has the keyboard by then.
+    QMetaObject::invokeMethod(
+        this, [this] { if (!QApplication::activeWindow()) activateWindow(); }, Qt::QueuedConnection);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

@@ -25,6 +25,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -39,4 +40,5 @@ private:
     std::unique_ptr<Ui::Form1> ui;
     // The result boxes, in the calculation's writing order.
     std::array<TextBox*, velmarin::output_boxes.size()> outputs{};
+    bool painted_once = false;
 };
