@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <array>
 #include <charconv>
 #include <string>
@@ -73,4 +74,34 @@ BENCHMARK(BM_Straightforward_DefaultInputs_FromCharsToChars);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The console's report, and the ratio of the two medians that answers the
+// question the benchmark asks.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.aggregate_name != "median") continue;
+            const std::string name = run.run_name.function_name;
+            if (name == "BM_Calculate_DefaultInputs") velmarin_ = run.GetAdjustedRealTime();
+            if (name == "BM_Straightforward_DefaultInputs_FromCharsToChars") straightforward_ = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (velmarin_ > 0 && straightforward_ > 0)
+            std::printf("straightforward / Velmarin, default inputs, medians: %.2fx\n", straightforward_ / velmarin_);
+    }
+
+private:
+    double velmarin_ = 0, straightforward_ = 0;
+};
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

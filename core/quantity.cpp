@@ -102,9 +102,17 @@ Normalised normalise(std::string_view text, const Quantity& q) {
 }  // namespace
 
 Reading read_quantity(std::string_view text, const Quantity& q) {
-    const Normalised normalised = normalise(text, q);
-    if (!normalised.problem.empty()) return {std::nullopt, normalised.problem};
-    const std::string_view s = trim(normalised.text);
+    // Text typed on a keyboard is plain ASCII and needs no rewriting.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u >= 0x20 && u < 0x7F) || is_blank(c);
+    });
+    Normalised normalised;
+    if (!plain) {
+        normalised = normalise(text, q);
+        if (!normalised.problem.empty()) return {std::nullopt, normalised.problem};
+    }
+    const std::string_view s = trim(plain ? text : std::string_view(normalised.text));
     if (s.empty()) return {std::nullopt, std::string(q.caption) + ": the box is empty; enter a number."};
 
     std::size_t i = 0;

@@ -14,7 +14,6 @@ struct PreparedImage {
 
 namespace velmarin::images {
 extern const PreparedImage circuit;  // the circuit picture, 116 x 24
-extern const PreparedImage icon32;   // the program's icon, and its larger drawings
-extern const PreparedImage icon64;
-extern const PreparedImage icon128;
+extern const PreparedImage icon32;   // the program's icon, 32 x 32
+extern const PreparedImage icon64;   // its drawing at 64 x 64
 }  // namespace velmarin::images

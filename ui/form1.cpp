@@ -57,11 +57,13 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     x11_hints.proceed();
 
     // The picture and the icon from the pixels the build prepared, which
-    // need no image decoder: the specified 32 x 32 icon, and larger drawings
-    // of it for screens that scale, of which Qt takes the sharpest.
+    // need no image decoder: the specified 32 x 32 icon, and its 64 x 64
+    // drawing for screens at twice the scale, of which Qt takes the sharper.
+    // (Every size goes to the window system at start-up; a title bar or a
+    // task switcher wants no more.)
     ui->Image1->setPixmap(pixmap_of(velmarin::images::circuit));
     QIcon icon;
-    for (const PreparedImage* image : {&velmarin::images::icon32, &velmarin::images::icon64, &velmarin::images::icon128})
+    for (const PreparedImage* image : {&velmarin::images::icon32, &velmarin::images::icon64})
         icon.addPixmap(pixmap_of(*image));
     setWindowIcon(icon);
 

@@ -232,7 +232,6 @@ private slots:
         QTest::newRow("icon, from the PNG") << &velmarin::images::icon32 << "velmarin.png" << "png";
         QTest::newRow("icon, from the ICO") << &velmarin::images::icon32 << "velmarin.ico" << "ico";
         QTest::newRow("64 x 64 icon") << &velmarin::images::icon64 << "velmarin-64.png" << "png";
-        QTest::newRow("128 x 128 icon") << &velmarin::images::icon128 << "velmarin-128.png" << "png";
     }
     void preparedPixelsAreTheStoredImages() {
         QFETCH(const PreparedImage*, prepared);

@@ -128,7 +128,7 @@ private slots:
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QVERIFY(form->testAttribute(Qt::WA_QuitOnClose));
         QVERIFY(!form->windowIcon().isNull());
-        QCOMPARE(form->windowIcon().availableSizes(), (QList<QSize>{QSize(32, 32), QSize(64, 64), QSize(128, 128)}));
+        QCOMPARE(form->windowIcon().availableSizes(), (QList<QSize>{QSize(32, 32), QSize(64, 64)}));
         // The sharpest for the screen's scale.
         const qreal scale = form->devicePixelRatio();
         QCOMPARE(form->windowIcon().pixmap(QSize(32, 32), scale).size(), QSize(32, 32) * scale);
