@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "prepared_images.h"
+#include "prepared_qimage.h"
 #include "ui_bare_form.h"
 #include "window_font.h"
 
@@ -17,9 +17,7 @@ int main(int argc, char** argv) {
     Ui::Form1 ui;
     ui.setupUi(&window);
     window.setWindowTitle(QStringLiteral("Bare"));
-    const PreparedImage& picture = velmarin::images::circuit;
-    ui.Image1->setPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(picture.argb), picture.width,
-                                                   picture.height, QImage::Format_ARGB32)));
+    ui.Image1->setPixmap(QPixmap::fromImage(qimage_of(velmarin::images::circuit)));
     window.show();
     return app.exec();
 }

@@ -11,7 +11,7 @@ import tempfile
 import time
 import uuid
 
-from Xlib import X, Xatom, display
+from Xlib import Xatom, display
 
 
 def _read_line(fd):
@@ -29,16 +29,6 @@ def start_server(env=None):
     if not number:
         raise RuntimeError("Xvfb did not start")
     return server, ":" + number
-
-
-def mapped_windows(d):
-    """The top-level windows that are on screen now."""
-    for w in d.screen().root.query_tree().children:
-        try:
-            if w.get_attributes().map_state == X.IsViewable:
-                yield w
-        except Exception:  # gone while we looked
-            pass
 
 
 def marked_processes(mark):

@@ -11,9 +11,8 @@
 #include <QShowEvent>
 
 #include <algorithm>
-#include <limits>
 
-#include "prepared_images.h"
+#include "prepared_qimage.h"
 #include "textbox.h"
 #include "window_font.h"
 #include "ui_form1.h"
@@ -23,10 +22,7 @@ namespace {
 QString from(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string text_of(const QLineEdit* box) { return box->text().toStdString(); }
 
-QPixmap pixmap_of(const PreparedImage& image) {
-    return QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.argb), image.width, image.height,
-                                     QImage::Format_ARGB32));
-}
+QPixmap pixmap_of(const PreparedImage& image) { return QPixmap::fromImage(qimage_of(image)); }
 
 const QString stale_note = QStringLiteral("Not updated by the last calculation: this is an earlier result.");
 
@@ -66,11 +62,6 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     for (const PreparedImage* image : {&velmarin::images::icon32, &velmarin::images::icon64})
         icon.addPixmap(pixmap_of(*image));
     setWindowIcon(icon);
-
-    // A line edit keeps 32,767 characters and silently drops the rest of a
-    // longer paste; every box holds whatever is pasted into it, so that the
-    // calculation reads all of it.
-    for (QLineEdit* box : findChildren<QLineEdit*>()) box->setMaxLength(std::numeric_limits<int>::max());
 
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         outputs[i] = findChild<TextBox*>(from(velmarin::output_boxes[i]));

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 
 #include <cmath>
+#include <limits>
 
 #include "text.h"
 
@@ -40,6 +41,9 @@ QColor mix(const QColor& a, const QColor& b, double t) {
 }  // namespace
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
+    // A line edit keeps 32,767 characters and silently drops the rest of a
+    // longer paste; a box holds whatever is pasted into it.
+    setMaxLength(std::numeric_limits<int>::max());
     connect(this, &QLineEdit::textChanged, this, &TextBox::update_notes);
 }
 

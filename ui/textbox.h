@@ -6,7 +6,7 @@
 #include <QString>
 
 // One of the window's single-line boxes. It holds its text exactly as
-// given, but never shows part of it as if it were the whole: a text wider
+// given, of any length, but never shows part of it as if it were the whole: a text wider
 // than the box is drawn smaller, and if it still does not fit, its start is
 // shown with an ellipsis, the whole text going to the tooltip. While the box
 // is being edited, an ellipsis marks each side where the text runs on.

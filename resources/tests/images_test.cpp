@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QtEndian>
 
-#include "prepared_images.h"
+#include "prepared_qimage.h"
 
 Q_DECLARE_METATYPE(const PreparedImage*)
 
@@ -239,9 +239,7 @@ private slots:
         QFETCH(QString, format);
         const QImage stored = decoded(bytes(built(qPrintable(file))), qPrintable(format))
                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const QImage shown = QImage(reinterpret_cast<const uchar*>(prepared->argb), prepared->width,
-                                    prepared->height, QImage::Format_ARGB32)
-                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage shown = qimage_of(*prepared).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(shown.size(), stored.size());
         QCOMPARE(shown, stored);
     }

@@ -21,31 +21,29 @@ property() { msiinfo export "$msi" Property | awk -F'\t' -v p="$1" '$1 == p { pr
 msiinfo export "$msi" Upgrade | grep -q "{6BF1045B-4A17-4E09-9776-DBD91D24342E}" || fail "no upgrade of earlier versions"
 msiinfo export "$msi" Shortcut | grep -q "ProgramMenuFolder" || fail "no Start-menu shortcut"
 
+# A session of its own on the test run's X display, through the same script.
+session=$(dirname "$0")/wine.sh
 work=$(mktemp -d)
-cleanup() {
-    WINEPREFIX=$work/prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY
-DISPLAY=$(cat "$wine_dir/display")
-wine() { /usr/lib/wine/wine64 "$@" </dev/null; }
+trap '"$session" stop "$work"' EXIT
+cp "$wine_dir/display" "$work/display"
+wine() { "$session" run "$work" "$@" </dev/null; }
 windows_path() { echo "Z:${1//\//\\}"; }
 wine wineboot.exe --init >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "cannot make a Wine prefix"; }
+prefix=$work/prefix
 
 wine msiexec.exe /i "$(windows_path "$msi")" /qn || fail "msiexec /i failed with status $?"
-exe="$WINEPREFIX/drive_c/Program Files/Velmarin/Velmarin.exe"
+exe="$prefix/drive_c/Program Files/Velmarin/Velmarin.exe"
 # ALLUSERS=1 puts the shortcut in the common Start menu on Windows; Wine 8's
 # Windows Installer always takes the user's ("FIXME: set to AllUsers profile
 # path if ALLUSERS is set", dlls/msi/package.c), so under Wine it lands there.
-shortcut="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velmarin.lnk"
+shortcut="$prefix/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velmarin.lnk"
 [ -f "$exe" ] || fail "Velmarin.exe is not under Program Files"
 cmp -s "$exe" "$built" || fail "the installed Velmarin.exe is not the built one"
-[ -f "$shortcut" ] || fail "the shortcut is not in the Start menu: $(cd "$WINEPREFIX/drive_c" && find . -name 'Velmarin.lnk')"
+[ -f "$shortcut" ] || fail "the shortcut is not in the Start menu: $(cd "$prefix/drive_c" && find . -name 'Velmarin.lnk')"
 wine "$(windows_path "$probe")" 'C:\Program Files\Velmarin\Velmarin.exe' || fail "the installed program does not run as it should"
 
 wine msiexec.exe /x "$(windows_path "$msi")" /qn || fail "msiexec /x failed with status $?"
 [ ! -e "$exe" ] || fail "Velmarin.exe is still there after the uninstall"
 [ ! -e "$shortcut" ] || fail "the shortcut is still there after the uninstall"
-[ ! -d "$WINEPREFIX/drive_c/Program Files/Velmarin" ] || fail "the folder Velmarin is still there after the uninstall"
+[ ! -d "$prefix/drive_c/Program Files/Velmarin" ] || fail "the folder Velmarin is still there after the uninstall"
 echo "PASS: the installer installs, runs and uninstalls"
