@@ -84,30 +84,68 @@ std::string visible_form(const CodePoint& c) {
     return out;
 }
 
-std::string printable(std::string_view text, std::size_t limit) {
-    // Each character's visible form is one piece, as wide as what it shows:
-    // an ellipsis never cuts a code in two.
-    struct Piece {
-        std::string form;
-        std::size_t width;
-    };
+namespace {
+
+// Each character's visible form is one piece, as wide as what it shows: an
+// ellipsis never cuts a code in two.
+struct Piece {
+    std::string form;
+    std::size_t width;
+};
+
+Piece piece_at(std::string_view text, std::size_t at, std::size_t& size) {
+    const CodePoint c = decode_at(text, at);
+    size = c.size;
+    std::string form = visible_form(c);
+    const std::size_t width = c.valid && !is_invisible(c.value) ? 1 : form.size();
+    return {std::move(form), width};
+}
+
+std::vector<Piece> pieces_of(std::string_view text) {
     std::vector<Piece> pieces;
-    std::size_t width = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const CodePoint c = decode_at(text, i);
-        std::string form = visible_form(c);
-        const std::size_t w = c.valid && !is_invisible(c.value) ? 1 : form.size();
-        pieces.push_back({std::move(form), w});
-        width += w;
-        i += c.size;
-    }
+    for (std::size_t i = 0, size = 0; i < text.size(); i += size) pieces.push_back(piece_at(text, i, size));
+    return pieces;
+}
+
+bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string printable(std::string_view text, std::size_t limit) {
+    // Two thirds of the room for the start, where a number's digits begin.
+    const std::size_t head_room = limit * 2 / 3, tail_room = limit - std::min(limit, head_room + 1);
     std::string out;
+    // No piece is wider than the room and none takes more than four bytes,
+    // so the last `window` bytes of a text hold more pieces than its end
+    // shows. A text more than twice as long is read only at its two ends:
+    // a pasted megabyte costs what forty characters do.
+    const std::size_t window = 4 * limit + 4;
+    if (text.size() > 2 * window) {
+        std::size_t used = 0, at = 0, size = 0;
+        for (Piece p = piece_at(text, at, size); used + p.width <= head_room; p = piece_at(text, at, size)) {
+            out += p.form;
+            used += p.width;
+            at += size;
+        }
+        out += "\u2026";
+        // A byte that continues a sequence never starts one: from the first
+        // byte that does not, the ends decode as the whole text would.
+        std::size_t from = text.size() - window;
+        while (is_continuation(text[from])) ++from;
+        const std::vector<Piece> end = pieces_of(text.substr(from));
+        std::size_t tail = end.size();
+        for (used = 0; tail > 0 && used + end[tail - 1].width <= tail_room;) used += end[--tail].width;
+        for (std::size_t i = tail; i < end.size(); ++i) out += end[i].form;
+        return out;
+    }
+
+    const std::vector<Piece> pieces = pieces_of(text);
+    std::size_t width = 0;
+    for (const Piece& p : pieces) width += p.width;
     if (width <= limit) {
         for (const Piece& p : pieces) out += p.form;
         return out;
     }
-    // Two thirds of the room for the start, where a number's digits begin.
-    const std::size_t head_room = limit * 2 / 3, tail_room = limit - head_room - 1;
     std::size_t head = 0, used = 0;
     while (head < pieces.size() && used + pieces[head].width <= head_room) used += pieces[head++].width;
     std::size_t tail = pieces.size();
@@ -117,6 +155,15 @@ std::string printable(std::string_view text, std::size_t limit) {
     out += "\u2026";
     for (std::size_t i = tail; i < pieces.size(); ++i) out += pieces[i].form;
     return out;
+}
+
+std::string refused_edit_message(std::string_view box, std::size_t length, std::size_t limit) {
+    const auto number = [](std::size_t n) {
+        std::array<char, 24> buf{};
+        return std::string(buf.data(), std::to_chars(buf.data(), buf.data() + buf.size(), n).ptr);
+    };
+    return std::string(box) + ": a text of " + number(length) + " characters is longer than the " + number(limit) +
+           " a box takes, so the box was left as it was. Paste a shorter text.";
 }
 
 }  // namespace velmarin

@@ -40,4 +40,9 @@ std::string visible_form(const CodePoint& c);
 // characters, the start and the end joined by an ellipsis.
 std::string printable(std::string_view text, std::size_t limit = 40);
 
+// What a person reads when an edit would have made a box's text `length`
+// characters long, past the `limit` a box takes: the box, the two lengths,
+// and that nothing was changed.
+std::string refused_edit_message(std::string_view box, std::size_t length, std::size_t limit);
+
 }  // namespace velmarin

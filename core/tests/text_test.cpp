@@ -35,5 +35,20 @@ TEST(Printable, ElidesTheMiddleOfALongTextAndNeverCutsACode) {
     EXPECT_LE(printable(std::string(1 << 20, '\xff')).size(), 40u + 3u);
 }
 
+// A long text is read only at its ends; they must come out as the whole
+// text's would, wherever a multi-byte character falls.
+TEST(Printable, LongTextsShowTheirEndsAsTheyStand) {
+    auto repeat = [](std::string_view s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    EXPECT_EQ(printable("\u202E" + repeat("\u00E9", 2000) + "\xff" + repeat("\u00FC", 2000) + "\u200Bend"),
+              "<U+202E>" + repeat("\u00E9", 18) + "\u2026" + repeat("\u00FC", 2) + "<U+200B>end");
+    // Three-byte characters, so that the end's first byte lies inside one.
+    EXPECT_EQ(printable(repeat("\u20AC", 1000)), repeat("\u20AC", 26) + "\u2026" + repeat("\u20AC", 13));
+    EXPECT_EQ(printable(repeat("\xff", 200) + repeat("7", 200)), repeat("<0xFF>", 4) + "\u2026" + repeat("7", 13));
+}
+
 }  // namespace
 }  // namespace velmarin
