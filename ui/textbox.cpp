@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextDocument>
+#include <QValidator>
 
 #include <cmath>
 #include <limits>
@@ -38,13 +39,59 @@ QColor mix(const QColor& a, const QColor& b, double t) {
                             float(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
+// What was measured of a text: a part of it and that part's width.
+struct Measured {
+    QStringView part;
+    qreal width;
+};
+
+// The start (or the end) of `text` that is wider than `room`, found by
+// measuring ever longer parts, or the whole text when it is not wider: a
+// pasted megabyte costs what its first few hundred characters do.
+template <typename Metrics>
+Measured wider_than(const Metrics& metrics, QStringView text, qreal room, bool from_end = false) {
+    for (qsizetype n = 64; n < text.size(); n *= 4) {
+        // Never half of a surrogate pair.
+        if (from_end ? text[text.size() - n].isLowSurrogate() : text[n - 1].isHighSurrogate()) ++n;
+        const QStringView part = from_end ? text.right(n) : text.left(n);
+        const qreal width = metrics.horizontalAdvance(part.toString());
+        if (width > room) return {part, width};
+    }
+    return {text, qreal(metrics.horizontalAdvance(text.toString()))};
+}
+
+// Refuses, whole, an edit that would make the text longer than a box takes;
+// a line edit's own limit would cut a paste silently. Texts the program sets
+// are not validated.
+class LengthLimit : public QValidator {
+public:
+    explicit LengthLimit(TextBox* box) : QValidator(box), box_(box) {}
+    State validate(QString& input, int&) const override {
+        if (input.size() <= TextBox::longest_text) return Acceptable;
+        // Told once the edit is over, not from inside it.
+        QMetaObject::invokeMethod(box_, [box = box_, n = input.size()] { emit box->refused(n); }, Qt::QueuedConnection);
+        return Invalid;
+    }
+
+private:
+    TextBox* box_;
+};
+
 }  // namespace
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
-    // A line edit keeps 32,767 characters and silently drops the rest of a
-    // longer paste; a box holds whatever is pasted into it.
+    // No limit of the line edit's own, which cuts a longer paste silently.
     setMaxLength(std::numeric_limits<int>::max());
-    connect(this, &QLineEdit::textChanged, this, &TextBox::update_notes);
+    setValidator(new LengthLimit(this));
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        forget_measures();
+        update_notes();
+    });
+}
+
+void TextBox::forget_measures() {
+    fit_.reset();
+    cut_.reset();
 }
 
 double TextBox::contrast(const QColor& a, const QColor& b) {
@@ -73,36 +120,50 @@ QRect TextBox::textArea() const {
 }
 
 TextBox::Shown TextBox::shown() const {
+    if (!fit_) fit_ = fit();
+    return fit_->shown;
+}
+
+bool TextBox::isShortened() const {
+    if (!fit_) fit_ = fit();
+    return fit_->shortened;
+}
+
+TextBox::Fit TextBox::fit() const {
     const int room = textArea().width();
     QFont f = font();
-    if (QFontMetrics(f).horizontalAdvance(text()) <= room) return {text(), f};
+    const QString whole = text();
+    if (wider_than(QFontMetrics(f), whole, room).width <= room) return {{whole, f}, false};
 
     // The blanks in front are part of the text, not of what a person reads.
-    const QString visible = text().trimmed();
+    const QStringView visible = QStringView(whole).trimmed();
     const bool in_pixels = f.pixelSize() > 0;
     const double size = in_pixels ? f.pixelSize() : f.pointSizeF();
     const double smallest = in_pixels ? std::floor(size * smallest_scale) : size * smallest_scale;
     for (double s = size - (in_pixels ? 1 : 0.5); s >= smallest; s -= in_pixels ? 1 : 0.5) {
         if (in_pixels) f.setPixelSize(int(s));
         else f.setPointSizeF(s);
-        if (QFontMetrics(f).horizontalAdvance(visible) <= room) return {visible, f};
+        if (wider_than(QFontMetrics(f), visible, room).width <= room) return {{visible.toString(), f}, false};
     }
-    return {QFontMetrics(f).elidedText(visible, Qt::ElideRight, room), f};
+    const QFontMetrics smallest_metrics(f);
+    const QString start = wider_than(smallest_metrics, visible, room).part.toString();
+    return {{smallest_metrics.elidedText(start, Qt::ElideRight, room), f}, true};
 }
 
-bool TextBox::isShortened() const { return shown().text.endsWith(ellipsis) && !text().trimmed().endsWith(ellipsis); }
-
 Qt::Edges TextBox::cutEdges() const {
+    // Qt's cursor rectangle reaches five pixels to the left of the cursor.
+    const int position = cursorPosition(), x = cursorRect().x() + 5;
+    if (cut_ && cut_->cursor_position == position && cut_->cursor_x == x) return cut_->edges;
+    // Where the text starts and ends, from where the cursor stands in it;
+    // only as much of each side is measured as reaches past the edge.
     const QRect area = textArea();
     const QFontMetricsF metrics(font());
-    const qreal whole = metrics.horizontalAdvance(text());
-    if (whole <= area.width()) return {};
-    // Where the text starts, from where the cursor stands in it; Qt's cursor
-    // rectangle reaches five pixels to the left of the cursor.
-    const qreal start = cursorRect().x() + 5 - metrics.horizontalAdvance(text().left(cursorPosition()));
+    const QString whole = text();
+    const qreal left_room = x - area.left() + 1, right_room = area.right() + 2 - x;
     Qt::Edges cut;
-    if (start < area.left() - 1) cut |= Qt::LeftEdge;
-    if (start + whole > area.right() + 2) cut |= Qt::RightEdge;
+    if (wider_than(metrics, QStringView(whole).left(position), left_room, true).width > left_room) cut |= Qt::LeftEdge;
+    if (wider_than(metrics, QStringView(whole).mid(position), right_room).width > right_room) cut |= Qt::RightEdge;
+    cut_ = Cut{position, x, cut};
     return cut;
 }
 
@@ -139,9 +200,15 @@ void TextBox::paintEvent(QPaintEvent* event) {
 
 void TextBox::changeEvent(QEvent* event) {
     QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) forget_measures();
     if (applying_look_) return;
     if (event->type() == QEvent::PaletteChange && isStale()) apply_stale_look();
     if (event->type() == QEvent::FontChange) update_notes();
+}
+
+void TextBox::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    forget_measures();
 }
 
 void TextBox::setDetail(const QString& detail) {

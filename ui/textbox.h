@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QString>
 
+#include <optional>
+
 // One of the window's single-line boxes. It holds its text exactly as
 // given, of any length, but never shows part of it as if it were the whole: a text wider
 // than the box is drawn smaller, and if it still does not fit, its start is
@@ -19,6 +21,12 @@ class TextBox : public QLineEdit {
 
 public:
     explicit TextBox(QWidget* parent = nullptr);
+
+    // The longest text a box takes, in UTF-16 code units: far beyond any
+    // number a person pastes, and short enough that Qt's own line edit,
+    // which lays out and draws the whole text at each repaint while it is
+    // edited, stays usable. A longer paste or drop is refused whole, never cut.
+    static constexpr int longest_text = 100'000;
 
     // A line for the tooltip and the accessible description, such as the
     // net reactance behind an effective value; empty for none.
@@ -45,15 +53,35 @@ public:
     // WCAG 2 contrast ratio of two colours, from 1 to 21.
     static double contrast(const QColor& a, const QColor& b);
 
+signals:
+    // An edit that would have made the text longer than longest_text was
+    // refused; `length` is what the text would have become.
+    void refused(qsizetype length);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct Fit {
+        Shown shown;
+        bool shortened;
+    };
+    Fit fit() const;
+    void forget_measures();
     void apply_stale_look();
     void update_notes();
 
     QString detail_;
     QString stale_note_;
     bool applying_look_ = false;
+    // What was measured, kept until the text, the font or the room changes:
+    // a caret blink or a repaint measures nothing again.
+    mutable std::optional<Fit> fit_;
+    struct Cut {
+        int cursor_position, cursor_x;
+        Qt::Edges edges;
+    };
+    mutable std::optional<Cut> cut_;
 };
