@@ -9,10 +9,13 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 
 #include <algorithm>
 
+#include "placement.h"
 #include "prepared_qimage.h"
+#include "text.h"
 #include "textbox.h"
 #include "window_font.h"
 #include "ui_form1.h"
@@ -67,6 +70,13 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
         outputs[i] = findChild<TextBox*>(from(velmarin::output_boxes[i]));
         Q_ASSERT_X(outputs[i], "Form1", "the stored design lacks a result box");
     }
+    for (TextBox* box : findChildren<TextBox*>())
+        connect(box, &TextBox::refused, this, [this, box](qsizetype length) {
+            const QByteArray name = box->accessibleName().toUtf8();
+            report(QString::fromStdString(velmarin::refused_edit_message(
+                std::string_view(name.constData(), std::size_t(name.size())), std::size_t(length),
+                std::size_t(TextBox::longest_text))));
+        });
     connect(ui->calc, &QPushButton::clicked, this, &Form1::calculate);
     ui->calc->installEventFilter(this);
     ui->Ls_txt->setFocus();
@@ -76,8 +86,26 @@ Form1::~Form1() = default;
 
 void Form1::showEvent(QShowEvent* event) {
     // Sent before the window is mapped, which is when the window manager reads its hints.
-    if (!event->spontaneous()) x11_hints.apply(this);
+    if (!event->spontaneous()) {
+        x11_hints.apply(this);
+        if (!placed) place();
+    }
     QWidget::showEvent(event);
+}
+
+void Form1::place() {
+    placed = true;
+    // Before the first mapping the window system has not said how wide the
+    // frame is; a title bar is what matters for the centring and for
+    // keeping the window reachable, so until the window system tells, the
+    // frame is taken as a title bar and a border as the style draws them.
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    QMargins frame(border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), border, border);
+    if (frameGeometry() != geometry())
+        frame = QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    winId();  // the native window, which the program's other windows are told apart from
+    move(place_window(size(), frame, screen()->availableGeometry(), other_instances(this)));
 }
 
 void Form1::paintEvent(QPaintEvent* event) {
@@ -147,15 +175,21 @@ void Form1::show_outcome(const velmarin::Outcome& outcome) {
 void Form1::report(const QString& message) {
     // Window-modal rather than a nested event loop: the window stays
     // responsive to repaints, and the program goes on once it is dismissed.
-    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
-    // The message quotes what was typed: shown as text, never as markup
-    // that could load files or draw a heading of its own.
-    box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    // Window managers that do not focus tool windows on their own do not
-    // give the focus back to this one either when the message closes; Qt
-    // puts it back on the box or button that had it.
-    connect(box, &QMessageBox::finished, this, [this] { activateWindow(); });
+    if (!failure_box) {
+        failure_box = new QMessageBox(QMessageBox::Warning, windowTitle(), QString(), QMessageBox::Ok, this);
+        // The message quotes what was typed: shown as text, never as markup
+        // that could load files or draw a heading of its own.
+        failure_box->setTextFormat(Qt::PlainText);
+        // Window managers that do not focus tool windows on their own do not
+        // give the focus back to this one either when the message closes; Qt
+        // puts it back on the box or button that had it.
+        connect(failure_box, &QMessageBox::finished, this, [this] { activateWindow(); });
+    }
+    QMessageBox* const box = failure_box;
+    box->setText(message);
+    box->adjustSize();
+    // Centred on the window again each time, wherever it was last.
+    box->setAttribute(Qt::WA_Moved, false);
     box->open();
     // Centred on the window, as Qt places it, but never past the screen's
     // edge: the window may stand near one, or be wider than the screen.

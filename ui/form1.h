@@ -9,6 +9,7 @@
 #include "calculate.h"
 #include "x11hints.h"
 
+class QMessageBox;
 class TextBox;
 namespace Ui {
 class Form1;
@@ -34,6 +35,8 @@ private:
     void calculate();
     void show_outcome(const velmarin::Outcome& outcome);
     void report(const QString& message);
+    // Where the window opens: see place_window.
+    void place();
 
     // First, so that its questions to the X server overlap building the rest.
     X11Hints x11_hints;
@@ -41,4 +44,8 @@ private:
     // The result boxes, in the calculation's writing order.
     std::array<TextBox*, velmarin::output_boxes.size()> outputs{};
     bool painted_once = false;
+    bool placed = false;
+    // The one failure message, shown again for each failure, so that
+    // nothing of it accumulates however many there are.
+    QMessageBox* failure_box = nullptr;
 };

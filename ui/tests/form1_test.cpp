@@ -16,7 +16,21 @@
 #include <string_view>
 #include <utility>
 
+#ifdef Q_OS_LINUX
+#include <QFile>
+#include <unistd.h>
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMARIN_HAS_ASAN 1
+#endif
+#endif
+#ifndef VELMARIN_HAS_ASAN
+#define VELMARIN_HAS_ASAN 0
+#endif
+
 #include "form1.h"
+#include "placement.h"
 #include "textbox.h"
 
 namespace {
@@ -398,8 +412,9 @@ private slots:
         QVERIFY(messages().isEmpty());
         expect_texts(core_results("0.0019", "0.12", "3.0"));
 
-        // 100 kB that is no number: a message of normal size, on the screen.
-        paste_into("Cs_txt", QString(100000, '7') + "#");
+        // 100 kB that is no number, the longest text a box takes: a message
+        // of normal size, on the screen.
+        paste_into("Cs_txt", QString(TextBox::longest_text - 1, '7') + "#");
         press_calculate();
         QCOMPARE(messages().size(), 1);
         QMessageBox* message = messages()[0];
@@ -411,10 +426,55 @@ private slots:
         QVERIFY(ok && ok->isVisible());
         QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
         dismiss_messages();
+
+        // One character more is refused whole, with a message, and the box
+        // keeps what it had: never a silently cut paste.
+        const QString before = box("Cs_txt")->text();
+        paste_into("Cs_txt", QString(TextBox::longest_text + 1, '3'));
+        QCOMPARE(box("Cs_txt")->text(), before);
+        QTRY_COMPARE(messages().size(), 1);
+        QCOMPARE(messages()[0]->text(), QString("Cs (pF): a text of 100001 characters is longer than the 100000 a box "
+                                                "takes, so the box was left as it was. Paste a shorter text."));
+        dismiss_messages();
+        // Typing past the limit is refused too, at the cursor.
+        box("Cs_txt")->setText(QString(TextBox::longest_text, '3'));
+        box("Cs_txt")->setFocus();
+        QTest::keyClick(box("Cs_txt"), Qt::Key_4);
+        QCOMPARE(box("Cs_txt")->text().size(), TextBox::longest_text);
+        QTRY_COMPARE(messages().size(), 1);
+        dismiss_messages();
+
         type_into("Cs_txt", "3.0");
         type_into("freq_txt", "1.9");
         press_calculate();
         expect_texts(default_results);
+    }
+
+    // However many failures are reported, the program keeps one message and
+    // nothing of each: resident memory stays where it was.
+    void manyFailureMessagesKeepMemoryFlat() {
+#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__) && !VELMARIN_HAS_ASAN
+        const auto resident_kib = [] {
+            QFile statm("/proc/self/statm");
+            if (!statm.open(QIODevice::ReadOnly)) return -1L;
+            const QList<QByteArray> fields = statm.readAll().split(' ');
+            return fields.value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
+        };
+        type_into("Ls_txt", "0");
+        const auto fail_and_dismiss = [&](int times) {
+            for (int i = 0; i < times; ++i) {
+                press_calculate();
+                dismiss_messages();
+            }
+        };
+        fail_and_dismiss(500);  // what is made once: fonts, caches, the box itself
+        const long start = resident_kib();
+        fail_and_dismiss(10'000);
+        const long grown = resident_kib() - start;
+        QVERIFY2(grown < 400, qPrintable(QString("resident memory grew by %1 KiB").arg(grown)));
+#else
+        QSKIP("resident memory is read from /proc, and a sanitizer's own heap grows by design");
+#endif
     }
 
     void outputBoxesTakeTypingThatFeedsNothing() {
@@ -564,6 +624,35 @@ private slots:
         QVERIFY(names.contains("Effective value at 2 Fo (pF or nH)"));
         QVERIFY(names.contains("Type at 3 Fo (Cap or Ind)"));
         QVERIFY(names.contains("Resonant Freq (GHz)"));
+    }
+
+    // Where a window of the window's size opens (its own top-left corner),
+    // with a frame of a 24-pixel title bar and 2-pixel borders.
+    void placement_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QList<QRect>>("others");
+        QTest::addColumn<QPoint>("at");
+        const QRect desktop(0, 0, 1280, 800);
+        const QPoint centred(376, 302);  // the 532 x 243 frame at 374, 278
+        const QRect first(centred - QPoint(2, 24), QSize(532, 243));
+        QTest::newRow("centred, frame included") << desktop << QList<QRect>{} << centred;
+        QTest::newRow("beside a panel") << QRect(0, 32, 800, 568) << QList<QRect>{} << QPoint(136, 218);
+        QTest::newRow("too small: title bar and left edge on the screen")
+            << QRect(0, 0, 320, 200) << QList<QRect>{} << QPoint(2, 24);
+        QTest::newRow("too low only") << QRect(0, 0, 800, 200) << QList<QRect>{} << QPoint(136, 24);
+        QTest::newRow("second screen") << QRect(1280, 0, 1024, 768) << QList<QRect>{} << QPoint(1528, 286);
+        QTest::newRow("a second instance steps aside") << desktop << QList<QRect>{first} << centred + QPoint(24, 24);
+        QTest::newRow("and a third") << desktop << QList<QRect>{first, first.translated(24, 24)}
+                                      << centred + QPoint(48, 48);
+        QTest::newRow("one elsewhere is no matter") << desktop << QList<QRect>{first.translated(200, 0)} << centred;
+        QTest::newRow("no room to step: from the corner")
+            << QRect(0, 0, 550, 260) << QList<QRect>{QRect(9, 8, 532, 243)} << QPoint(26, 24);
+    }
+    void placement() {
+        QFETCH(QRect, available);
+        QFETCH(QList<QRect>, others);
+        QFETCH(QPoint, at);
+        QCOMPARE(place_window(QSize(528, 217), QMargins(2, 24, 2, 2), available, others), at);
     }
 
     void scalesWithTheDesktop() {

@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "placement.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+
+#ifdef VELMARIN_X11
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+// Along one axis: centred when it fits, else its start at the area's start.
+int fit(int start, int room, int length) { return length <= room ? start + (room - length) / 2 : start; }
+
+}  // namespace
+
+QPoint place_window(QSize size, QMargins frame, QRect available, const QList<QRect>& others) {
+    const QSize outer = size.grownBy(frame);
+    const QPoint centred(fit(available.left(), available.width(), outer.width()),
+                         fit(available.top(), available.height(), outer.height()));
+    // One step: the title bar's height, or what a title bar usually is.
+    const int step = std::max(frame.top(), 24);
+    const auto hides = [&](QPoint at) {
+        return std::any_of(others.begin(), others.end(), [&](const QRect& other) {
+            return std::abs(other.left() - at.x()) < step / 2 && std::abs(other.top() - at.y()) < step / 2;
+        });
+    };
+    QPoint at = centred;
+    for (qsizetype tries = 0; tries <= others.size() && hides(at); ++tries) {
+        at += QPoint(step, step);
+        // Past the area's edge, start again from its top-left corner.
+        if (at.x() + outer.width() > available.right() + 1 || at.y() + outer.height() > available.bottom() + 1)
+            at = QPoint(available.left() + (tries + 1) % 2 * step, available.top());
+    }
+    return at + QPoint(frame.left(), frame.top());
+}
+
+#ifdef VELMARIN_X11
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    Reply<xcb_intern_atom_reply_t> r(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::uint16_t(std::strlen(name)), name), nullptr));
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+}  // namespace
+
+QList<QRect> other_instances(const QWidget* own) {
+    QList<QRect> found;
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return found;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return found;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t clients = atom(c, "_NET_CLIENT_LIST"), extents = atom(c, "_NET_FRAME_EXTENTS");
+    if (clients == XCB_ATOM_NONE) return found;
+    Reply<xcb_get_property_reply_t> list(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, clients, XCB_ATOM_WINDOW, 0, 4096), nullptr));
+    if (!list || list->format != 32) return found;
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+    const int count = xcb_get_property_value_length(list.get()) / 4;
+    // Every question first, then the answers: one round trip in all.
+    struct Asked {
+        xcb_window_t id;
+        xcb_get_property_cookie_t wm_class, frame;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+    };
+    QList<Asked> asked;
+    const auto self = static_cast<xcb_window_t>(own->internalWinId());
+    // The program's windows carry the class this one does.
+    const xcb_get_property_cookie_t own_class =
+        xcb_get_property(c, 0, self, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64);
+    for (int i = 0; i < count; ++i) {
+        if (ids[i] == self) continue;
+        asked.append({ids[i], xcb_get_property(c, 0, ids[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
+                      xcb_get_property(c, 0, ids[i], extents, XCB_ATOM_CARDINAL, 0, 4), xcb_get_geometry(c, ids[i]),
+                      xcb_translate_coordinates(c, ids[i], root, 0, 0)});
+    }
+    const auto class_of = [c](xcb_get_property_cookie_t cookie) {
+        Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, cookie, nullptr));
+        return r ? QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())),
+                              xcb_get_property_value_length(r.get()))
+                 : QByteArray();
+    };
+    const QByteArray wanted = class_of(own_class);
+    for (const Asked& a : asked) {
+        const QByteArray name = class_of(a.wm_class);
+        Reply<xcb_get_property_reply_t> frame(xcb_get_property_reply(c, a.frame, nullptr));
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, a.geometry, nullptr));
+        Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c, a.origin, nullptr));
+        if (wanted.isEmpty() || name != wanted || !geometry || !origin) continue;
+        QMargins m;
+        if (frame && xcb_get_property_value_length(frame.get()) == 16) {
+            const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(frame.get()));
+            m = QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]));
+        }
+        found.append(QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height).marginsAdded(m));
+    }
+    return found;
+}
+
+#elif defined(Q_OS_WIN)
+
+QList<QRect> other_instances(const QWidget* own) {
+    QList<QRect> found;
+    const auto self = reinterpret_cast<HWND>(own->internalWinId());
+    for (HWND w = FindWindowExW(nullptr, nullptr, nullptr, L"Velmarin"); w;
+         w = FindWindowExW(nullptr, w, nullptr, L"Velmarin")) {
+        RECT r;
+        // Windows answers in device pixels; Qt places in logical ones.
+        const qreal scale = own->devicePixelRatioF();
+        if (w != self && IsWindowVisible(w) && GetWindowRect(w, &r))
+            found.append(QRect(QPoint(qRound(r.left / scale), qRound(r.top / scale)),
+                               QSize(qRound((r.right - r.left) / scale), qRound((r.bottom - r.top) / scale))));
+    }
+    return found;
+}
+
+#else
+
+QList<QRect> other_instances(const QWidget*) { return {}; }
+
+#endif
