@@ -15,6 +15,7 @@ packages=(
     fonts-liberation                       # Liberation Sans, metric-compatible with Arial
     xvfb openbox python3-xlib              # the test of the real program in an X session,
     dbus-daemon at-spi2-core python3-pyatspi   # with its own session bus, read back by a screen reader
+    dbus-x11                               # what launches a bus where there is none, which the program must not use
     binutils-mingw-w64-x86-64              # compiling the Windows version record in a test
     desktop-file-utils appstream appstream-compose   # the desktop entry, the metainfo, a software-centre catalogue
     dpkg-dev file                          # cpack -G DEB, its library dependencies and Debian's build flags

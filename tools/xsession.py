@@ -19,10 +19,10 @@ def _read_line(fd):
         return f.readline().strip()
 
 
-def start_server(env=None):
+def start_server(env=None, screen="1280x800"):
     """Starts Xvfb on a free display; returns the process and the display name."""
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24", "-nolisten", "tcp"],
                               pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     os.close(write_end)
     number = _read_line(read_end)
@@ -50,7 +50,7 @@ def marked_processes(mark):
 
 
 class Session:
-    def __init__(self, window_manager=False):
+    def __init__(self, window_manager=False, screen="1280x800"):
         self.home = tempfile.mkdtemp(prefix="velmarin-session-")
         self.mark = "VELMARIN_SESSION=" + uuid.uuid4().hex
         run = os.path.join(self.home, "run")
@@ -66,7 +66,7 @@ class Session:
         self._processes = []
         self.display = None
         try:
-            server, self.display_name = start_server(env)
+            server, self.display_name = start_server(env, screen)
             self._processes.append(server)
             env["DISPLAY"] = self.display_name
             read_end, write_end = os.pipe()
@@ -85,6 +85,14 @@ class Session:
         except BaseException:
             self.close()
             raise
+
+    def files(self):
+        """Every file and folder under the session's home."""
+        return {os.path.join(top, name) for top, dirs, files in os.walk(self.home) for name in dirs + files}
+
+    def processes(self):
+        """The pids of the marked processes running now."""
+        return {pid for pid, _ in marked_processes(self.mark)}
 
     def start(self, args, **kwargs):
         """Starts a program in the session."""

@@ -173,6 +173,82 @@ def ink_reaches_an_edge(image, box_width, box_height):
     return (ink(1) and ink(2)) or (ink(box_width - 2) and ink(box_width - 3))
 
 
+def end(desktop, app, window, what):
+    """Closes the window as a window manager does; the program must end with 0."""
+    desktop.close(window)
+    try:
+        status = app.wait(timeout=10)
+        check(status == 0, f"{what}: the program ended with status {status}")
+    except Exception:
+        app.kill()
+        app.wait()
+        check(False, f"{what}: the program did not end when its window was closed")
+
+
+def without_session_bus(session, desktop):
+    """Over ssh -X, say: no bus to talk to. The window works, nothing is
+    started that outlives it, and nothing is written under HOME."""
+    before, files = session.processes(), session.files()
+    env = {k: v for k, v in session.env.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
+    app = session.start([program], env=dict(env, QT_QPA_PLATFORM="xcb"))
+    window = wait_for("the window without a session bus", lambda: next(iter(desktop.program_windows()), None), 20)
+    if not window:
+        app.kill()
+        app.wait()
+        return
+    check(wait_for("the window to be active", lambda: desktop.active() == window.id), "no bus: not active at open")
+    started = session.processes() - before - {app.pid}
+    end(desktop, app, window, "no bus")
+    time.sleep(0.3)
+    left = session.processes() & started
+    check(not started, f"without a session bus the program started {sorted(started)}")
+    check(not left, f"without a session bus, processes outlived the program: {sorted(left)}")
+    written = session.files() - files
+    check(not written, f"without a session bus the program wrote {sorted(written)}")
+
+
+def placement(screen):
+    """Where the window lands on a small and a usual screen, and a second
+    instance that must not hide the first."""
+    width, height = map(int, screen.split("x"))
+    session = Session(window_manager=True, screen=screen)
+    apps = []
+    try:
+        desktop = Desktop(session.display)
+        env = dict(session.env, QT_QPA_PLATFORM="xcb")
+        apps.append(session.start([program], env=env))
+        first = wait_for(f"the window on {screen}", lambda: next(iter(desktop.program_windows()), None), 20)
+        if not first:
+            return
+        time.sleep(0.3)  # placed and framed
+        x, y, w, h = desktop.on_root(first)
+        if w <= width and h <= height:
+            check(x >= 0 and y >= 0 and x + w <= width and y + h <= height,
+                  f"on {screen} the window at {x},{y} {w}x{h} is not inside the screen")
+            check(abs(x + w / 2 - width / 2) <= 2 and abs(y + h / 2 - height / 2) <= 12,
+                  f"on {screen} the window at {x},{y} {w}x{h} is not centred")
+        check(x >= 0 and y >= 0, f"on {screen} the window's title bar or left edge at {x},{y} is off the screen")
+
+        apps.append(session.start([program], env=env))
+        second = wait_for(f"a second window on {screen}",
+                          lambda: next((v for v in desktop.program_windows() if v.id != first.id), None), 20)
+        if second:
+            time.sleep(0.3)
+            x2, y2, _, _ = desktop.on_root(second)
+            check(abs(x2 - x) >= 12 or abs(y2 - y) >= 12,
+                  f"on {screen} the second window at {x2},{y2} hides the first at {x},{y}")
+            check(x2 >= 0 and y2 >= 0, f"on {screen} the second window at {x2},{y2} is off the screen")
+            end(desktop, apps[1], second, f"second window on {screen}")
+        end(desktop, apps[0], first, f"window on {screen}")
+    finally:
+        for a in apps:
+            if a.poll() is None:
+                a.kill()
+                a.wait()
+        left = session.close()
+        check(not left, f"processes outlived the session on {screen}: {left}")
+
+
 def main():
     session = Session(window_manager=True)
     app = None
@@ -238,6 +314,21 @@ def main():
             image = main_window.get_image(x, y, w, h, X.ZPixmap, 0xffffffff)
             check(not ink_reaches_an_edge(image, w, h), f"{name} shows a cut text without its mark")
 
+        # The longest text a box takes, of mixed scripts, set as a screen
+        # reader would: the window goes on answering, and computing.
+        ls_box = boxes["Ls (nH)"]
+        piece = "12,5\u00a0\u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627 \u202e3.0 pF\u202c "
+        long_text = (piece * (100000 // len(piece) + 1))[:100000]
+        ls_box.queryEditableText().setTextContents(long_text)
+        check(wait_for("the long text in Ls", lambda: reader.text(ls_box) == long_text, timeout=20),
+              "the box does not hold the long text")
+        started = time.monotonic()
+        check(reader.by_name() and reader.focused() == "Calculate", "the window does not answer after a long paste")
+        check(time.monotonic() - started < 10, "the window answers slowly after a long paste")
+        ls_box.queryEditableText().setTextContents("1200")
+        desktop.key("Return")
+        wait_for("Calculate after a long paste", lambda: all(Reader.text(boxes[n]) == t for n, t in effective.items()))
+
         # A failure: the message takes the keyboard, stays above the window and
         # on the screen, and gives the keyboard back where it was.
         desktop.key("Tab", "Shift_L")
@@ -267,18 +358,16 @@ def main():
             check(reader.focused() == "Calculate", f"the focus came back on {reader.focused()!r}, not Calculate")
 
         # Closing it as a window manager does ends the program with status 0.
-        desktop.close(main_window)
-        try:
-            status = app.wait(timeout=10)
-            check(status == 0, f"the program ended with status {status}")
-        except Exception:
-            check(False, "the program did not end when its window was closed")
+        end(desktop, app, main_window, "the window")
+        without_session_bus(session, desktop)
     finally:
         if app and app.poll() is None:
             app.kill()
             app.wait()
         left = session.close()
         check(not left, f"processes outlived the session: {left}")
+    for screen in ("320x200", "800x600"):
+        placement(screen)
     if failures:
         sys.exit(1)
     print("PASS: the program in an X session with a window manager")

@@ -116,7 +116,9 @@ TEST_P(NumberText, IsTwoBlanksAndTwoDecimals) { EXPECT_EQ(number_text(GetParam()
 INSTANTIATE_TEST_SUITE_P(
     NumberText, NumberText,
     testing::Values(Formatted{1.9, "  1.90"}, Formatted{10, "  10.00"}, Formatted{0.0356, "  0.04"},
-                    Formatted{3 * 1.9, "  5.70"}, Formatted{1.005, "  1.01"}, Formatted{0.125, "  0.13"},
+                    Formatted{3 * 1.9, "  5.70"}, Formatted{1.005, "  1.01"},
+                    // 3 x 1.005 is 3.0149999999999997: a tie that the doubles break downwards.
+                    Formatted{3 * 1.005, "  3.01"}, Formatted{0.125, "  0.13"},
                     Formatted{2.675, "  2.68"}, Formatted{-0.125, "  -0.13"}, Formatted{0.995, "  1.00"},
                     Formatted{9.995, "  10.00"}, Formatted{99.999, "  100.00"}, Formatted{0.0049999, "  0.00"},
                     Formatted{0, "  0.00"}, Formatted{-0.0, "  0.00"}, Formatted{-0.004, "  0.00"},
