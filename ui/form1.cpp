@@ -44,8 +44,13 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     Q_UNUSED(accessible_factory_installed);
 
     // A fixed-size tool window with a close box only. On Windows a fixed size
-    // alone still gets a resizing border; the dialog hint takes it away.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    // alone still gets a resizing border; the dialog hint takes it away. On
+    // X11 Qt makes every tool window transient for a hidden window of its
+    // own, and a window manager that lets such a window be minimised (KWin)
+    // then shows no way back to it: there the window is an ordinary one to
+    // Qt, and the X11 hints make it the utility window it is.
+    const Qt::WindowType kind = X11Hints::active() ? Qt::Window : Qt::Tool;
+    setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     // Qt ends the program only when an ordinary window closes; this tool
     // window is the whole program.

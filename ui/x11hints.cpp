@@ -138,11 +138,12 @@ void X11Hints::apply(QWidget* window) {
                            mwm_decor_border | mwm_decor_title | mwm_decor_menu, 0, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms[motif_wm_hints], atoms[motif_wm_hints], 32, 5, &motif);
 
-    // Openbox keeps the minimise button whatever the Motif hints say; it
-    // leaves it out only for some window types, of which a toolbar is the
-    // one that is otherwise handled as a utility window. Other window
-    // managers read a toolbar differently (some draw no title bar for one),
-    // so only Openbox is told so.
+    // A utility window, as Qt would mark a tool window. Openbox keeps the
+    // minimise button whatever the Motif hints say; it leaves it out only
+    // for some window types, of which a toolbar is the one that is otherwise
+    // handled as a utility window. Other window managers read a toolbar
+    // differently (some draw no title bar for one), so only Openbox is told so.
+    bool openbox = false;
     if (check.reply && xcb_get_property_value_length(check.reply) == 4) {
         xcb_window_t wm = 0;
         std::memcpy(&wm, xcb_get_property_value(check.reply), 4);
@@ -152,18 +153,21 @@ void X11Hints::apply(QWidget* window) {
             name.reply ? std::string_view(static_cast<const char*>(xcb_get_property_value(name.reply)),
                                           static_cast<std::size_t>(xcb_get_property_value_length(name.reply)))
                        : std::string_view{};
-        if (wm_name == "Openbox") {
-            const std::array<xcb_atom_t, 3> types{atoms[net_wm_window_type_toolbar], atoms[net_wm_window_type_utility],
-                                                  atoms[net_wm_window_type_normal]};
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms[net_wm_window_type], XCB_ATOM_ATOM, 32,
-                                static_cast<std::uint32_t>(types.size()), types.data());
-        }
+        openbox = wm_name == "Openbox";
     }
+    const std::array<xcb_atom_t, 3> types{atoms[net_wm_window_type_toolbar], atoms[net_wm_window_type_utility],
+                                          atoms[net_wm_window_type_normal]};
+    const std::size_t first = openbox ? 0 : 1;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms[net_wm_window_type], XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(types.size() - first), types.data() + first);
     xcb_flush(c);
 }
 
+bool X11Hints::active() { return x11_connection() != nullptr; }
+
 #else
 
+bool X11Hints::active() { return false; }
 struct X11Hints::Pending {};
 X11Hints::X11Hints() = default;
 X11Hints::~X11Hints() = default;

@@ -6,8 +6,8 @@
 class QWidget;
 
 // What X11 window managers must be told, before the window is mapped, that
-// Qt's window flags alone do not say: stay out of the taskbar, and offer a
-// close box only (no minimise, maximise or resize). Built early, it sends its
+// Qt's window flags alone do not say: a utility window, out of the taskbar,
+// offering a close box only (no minimise, maximise or resize). Built early, it sends its
 // questions to the X server at once and reads the answers only when applied,
 // so that the round trips overlap the building of the window.
 class X11Hints {
@@ -22,6 +22,8 @@ public:
     void proceed();
     // Sets the properties on the window; does nothing off X11.
     void apply(QWidget* window);
+    // Whether the program runs on X11, where the hints are set.
+    static bool active();
 
 private:
     struct Pending;

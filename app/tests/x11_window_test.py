@@ -268,6 +268,10 @@ def main():
         check((hints.min_width, hints.min_height, hints.max_width, hints.max_height) == (528, 217, 528, 217),
               "the window is not fixed in size")
         check("_NET_WM_STATE_SKIP_TASKBAR" in desktop.atoms(main_window, "_NET_WM_STATE"), "in the taskbar")
+        # Transient for nothing: a window manager that lets a transient window
+        # be minimised (KWin) would leave no way back to it.
+        check(main_window.get_full_property(Xatom.WM_TRANSIENT_FOR, Xatom.WINDOW) is None,
+              "the window is marked transient (WM_TRANSIENT_FOR)")
         types = desktop.atoms(main_window, "_NET_WM_WINDOW_TYPE")
         check("_NET_WM_WINDOW_TYPE_UTILITY" in types, f"not a utility window: {types}")
         icon = main_window.get_full_property(desktop.atom("_NET_WM_ICON"), Xatom.CARDINAL)
