@@ -78,7 +78,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     for (TextBox* box : findChildren<TextBox*>())
         connect(box, &TextBox::refused, this, [this, box](qsizetype length) {
             const QByteArray name = box->accessibleName().toUtf8();
-            report(QString::fromStdString(velmarin::refused_edit_message(
+            report(QStringLiteral("Velmarin: text not taken"), QString::fromStdString(velmarin::refused_edit_message(
                 std::string_view(name.constData(), std::size_t(name.size())), std::size_t(length),
                 std::size_t(TextBox::longest_text))));
         });
@@ -174,14 +174,14 @@ void Form1::show_outcome(const velmarin::Outcome& outcome) {
                                            from(velmarin::number_text(x.ohms)).trimmed()));
         }
     }
-    if (outcome.failure) report(from(outcome.failure->message));
+    if (outcome.failure) report(QStringLiteral("Velmarin: cannot calculate"), from(outcome.failure->message));
 }
 
-void Form1::report(const QString& message) {
+void Form1::report(const QString& title, const QString& message) {
     // Window-modal rather than a nested event loop: the window stays
     // responsive to repaints, and the program goes on once it is dismissed.
     if (!failure_box) {
-        failure_box = new QMessageBox(QMessageBox::Warning, windowTitle(), QString(), QMessageBox::Ok, this);
+        failure_box = new QMessageBox(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok, this);
         // The message quotes what was typed: shown as text, never as markup
         // that could load files or draw a heading of its own.
         failure_box->setTextFormat(Qt::PlainText);
@@ -191,6 +191,9 @@ void Form1::report(const QString& message) {
         connect(failure_box, &QMessageBox::finished, this, [this] { activateWindow(); });
     }
     QMessageBox* const box = failure_box;
+    // A title of its own: window managers that find two windows of one
+    // title number the second ("Velmarin <2>").
+    box->setWindowTitle(title);
     box->setText(message);
     box->adjustSize();
     // Centred on the window again each time, wherever it was last.

@@ -34,7 +34,7 @@ private:
     // input texts, its writes applied to the boxes in order.
     void calculate();
     void show_outcome(const velmarin::Outcome& outcome);
-    void report(const QString& message);
+    void report(const QString& title, const QString& message);
     // Where the window opens: see place_window.
     void place();
 

@@ -338,7 +338,7 @@ private slots:
         const QList<QMessageBox*> shown = messages();
         QCOMPARE(shown.size(), 1);
         QTRY_VERIFY(shown[0]->isActiveWindow());
-        QCOMPARE(shown[0]->windowTitle(), QString("Velmarin"));
+        QCOMPARE(shown[0]->windowTitle(), QString("Velmarin: cannot calculate"));
         QCOMPARE(shown[0]->icon(), QMessageBox::Warning);
         QCOMPARE(shown[0]->text(),
                  QString("The resonant frequency cannot be computed because Ls (nH) is 0. Enter an inductance other "
@@ -433,6 +433,7 @@ private slots:
         paste_into("Cs_txt", QString(TextBox::longest_text + 1, '3'));
         QCOMPARE(box("Cs_txt")->text(), before);
         QTRY_COMPARE(messages().size(), 1);
+        QCOMPARE(messages()[0]->windowTitle(), QString("Velmarin: text not taken"));
         QCOMPARE(messages()[0]->text(), QString("Cs (pF): a text of 100001 characters is longer than the 100000 a box "
                                                 "takes, so the box was left as it was. Paste a shorter text."));
         dismiss_messages();
