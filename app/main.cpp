@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
 #include "form1.h"
 #include "session.h"
 

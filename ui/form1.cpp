@@ -105,10 +105,7 @@ void Form1::place() {
     // keeping the window reachable, so until the window system tells, the
     // frame is taken as a title bar and a border as the style draws them.
     const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
-    QMargins frame(border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), border, border);
-    if (frameGeometry() != geometry())
-        frame = QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    const QMargins frame(border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), border, border);
     winId();  // the native window, which the program's other windows are told apart from
     move(place_window(size(), frame, screen()->availableGeometry(), other_instances(this)));
 }

@@ -124,11 +124,11 @@ QList<QRect> other_instances(const QWidget* own) {
 QList<QRect> other_instances(const QWidget* own) {
     QList<QRect> found;
     const auto self = reinterpret_cast<HWND>(own->internalWinId());
+    // Windows answers in device pixels; Qt places in logical ones.
+    const qreal scale = own->devicePixelRatioF();
     for (HWND w = FindWindowExW(nullptr, nullptr, nullptr, L"Velmarin"); w;
          w = FindWindowExW(nullptr, w, nullptr, L"Velmarin")) {
         RECT r;
-        // Windows answers in device pixels; Qt places in logical ones.
-        const qreal scale = own->devicePixelRatioF();
         if (w != self && IsWindowVisible(w) && GetWindowRect(w, &r))
             found.append(QRect(QPoint(qRound(r.left / scale), qRound(r.top / scale)),
                                QSize(qRound((r.right - r.left) / scale), qRound((r.bottom - r.top) / scale))));
