@@ -98,6 +98,21 @@ void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+void Form1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    // Some window managers offer what the window does not: full screen
+    // (KWin, xfwm4), or minimising a window that no taskbar entry brings
+    // back (xfwm4). Whatever they were asked, it goes back at once to what
+    // it is, on the screen. (Windows lists no tool window in its task
+    // switcher either, but minimises it only when every window goes, and
+    // brings it back with them.)
+    Qt::WindowStates unwanted = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (X11Hints::active()) unwanted |= Qt::WindowMinimized;
+    if (windowState() & unwanted)
+        QMetaObject::invokeMethod(this, [this] { setWindowState(Qt::WindowNoState); }, Qt::QueuedConnection);
+}
+
 void Form1::place() {
     placed = true;
     // Before the first mapping the window system has not said how wide the
@@ -124,6 +139,21 @@ void Form1::paintEvent(QPaintEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    // The message is told what the window is told: no minimising, no
+    // taskbar entry of its own.
+    if (watched == failure_box && event->type() == QEvent::Show && !event->spontaneous())
+        x11_hints.apply(failure_box);
+    if (watched == failure_box && event->type() == QEvent::Paint && !failure_box_framed) {
+        // On the screen, with its frame: moved by what it is off the centre.
+        failure_box_framed = true;
+        // (Qt can report a frame smaller than the message while the window
+        // manager is still framing it.)
+        const QRect frame = failure_box->frameGeometry();
+        const QRect at = frame.contains(failure_box->geometry()) ? frame : failure_box->geometry();
+        const QRect wanted = kept_on_screen(at.translated(frameGeometry().center() - at.center()));
+        if ((wanted.topLeft() - at.topLeft()).manhattanLength() > 1)
+            failure_box->move(failure_box->pos() + wanted.topLeft() - at.topLeft());
+    }
     // Enter on the focused Calculate button presses it, as on Windows; Qt
     // does so only for buttons in dialogs. Enter in a box stays inert.
     if (watched == ui->calc && event->type() == QEvent::KeyPress) {
@@ -186,23 +216,43 @@ void Form1::report(const QString& title, const QString& message) {
         // give the focus back to this one either when the message closes; Qt
         // puts it back on the box or button that had it.
         connect(failure_box, &QMessageBox::finished, this, [this] { activateWindow(); });
+        failure_box->installEventFilter(this);
     }
     QMessageBox* const box = failure_box;
     // A title of its own: window managers that find two windows of one
     // title number the second ("Velmarin <2>").
     box->setWindowTitle(title);
     box->setText(message);
-    box->adjustSize();
     // Centred on the window again each time, wherever it was last.
     box->setAttribute(Qt::WA_Moved, false);
     box->open();
-    // Centred on the window, as Qt places it, but never past the screen's
-    // edge: the window may stand near one, or be wider than the screen.
-    const QRect room = box->screen()->availableGeometry();
-    QRect frame = box->frameGeometry();
+    centre_failure_box();
+    // Until it is on the screen the message's frame is a guess, which some
+    // window managers (xfwm4) take for the place of the message itself:
+    // once the frame is known, centred again.
+    failure_box_framed = false;
+}
+
+void Form1::centre_failure_box() {
+    // Centred on the window, frame included, at the size the message took
+    // as it opened (Qt centres it at the size it had before), but never past
+    // the screen's edge: the window may stand near one, or be wider than the
+    // screen. Until the message is on the screen its frame is taken to be
+    // like the window's.
+    QMessageBox* const box = failure_box;
+    const QRect outer = frameGeometry(), inner = geometry();
+    QRect frame = QRect(QPoint(), box->size())
+                      .marginsAdded(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                             outer.right() - inner.right(), outer.bottom() - inner.bottom()));
+    frame.moveCenter(frameGeometry().center());
+    box->move(kept_on_screen(frame).topLeft());
+}
+
+QRect Form1::kept_on_screen(QRect frame) const {
+    const QRect room = screen()->availableGeometry();
     frame.moveRight(std::min(frame.right(), room.right()));
     frame.moveBottom(std::min(frame.bottom(), room.bottom()));
     frame.moveLeft(std::max(frame.left(), room.left()));
     frame.moveTop(std::max(frame.top(), room.top()));
-    box->move(frame.topLeft());
+    return frame;
 }

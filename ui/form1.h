@@ -26,6 +26,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -35,6 +36,9 @@ private:
     void calculate();
     void show_outcome(const velmarin::Outcome& outcome);
     void report(const QString& title, const QString& message);
+    void centre_failure_box();
+    // A frame moved as little as it takes to lie inside the screen's available area.
+    QRect kept_on_screen(QRect frame) const;
     // Where the window opens: see place_window.
     void place();
 
@@ -48,4 +52,5 @@ private:
     // The one failure message, shown again for each failure, so that
     // nothing of it accumulates however many there are.
     QMessageBox* failure_box = nullptr;
+    bool failure_box_framed = false;
 };

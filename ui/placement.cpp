@@ -31,9 +31,11 @@ QPoint place_window(QSize size, QMargins frame, QRect available, const QList<QRe
                          fit(available.top(), available.height(), outer.height()));
     // One step: the title bar's height, or what a title bar usually is.
     const int step = std::max(frame.top(), 24);
+    const QPoint inside(frame.left(), frame.top());
     const auto hides = [&](QPoint at) {
         return std::any_of(others.begin(), others.end(), [&](const QRect& other) {
-            return std::abs(other.left() - at.x()) < step / 2 && std::abs(other.top() - at.y()) < step / 2;
+            const QPoint d = other.topLeft() - (at + inside);
+            return std::abs(d.x()) < step / 2 && std::abs(d.y()) < step / 2;
         });
     };
     QPoint at = centred;
@@ -43,7 +45,7 @@ QPoint place_window(QSize size, QMargins frame, QRect available, const QList<QRe
         if (at.x() + outer.width() > available.right() + 1 || at.y() + outer.height() > available.bottom() + 1)
             at = QPoint(available.left() + (tries + 1) % 2 * step, available.top());
     }
-    return at + QPoint(frame.left(), frame.top());
+    return at + inside;
 }
 
 #ifdef VELMARIN_X11
@@ -71,7 +73,7 @@ QList<QRect> other_instances(const QWidget* own) {
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c) return found;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const xcb_atom_t clients = atom(c, "_NET_CLIENT_LIST"), extents = atom(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t clients = atom(c, "_NET_CLIENT_LIST");
     if (clients == XCB_ATOM_NONE) return found;
     Reply<xcb_get_property_reply_t> list(
         xcb_get_property_reply(c, xcb_get_property(c, 0, root, clients, XCB_ATOM_WINDOW, 0, 4096), nullptr));
@@ -81,7 +83,7 @@ QList<QRect> other_instances(const QWidget* own) {
     // Every question first, then the answers: one round trip in all.
     struct Asked {
         xcb_window_t id;
-        xcb_get_property_cookie_t wm_class, frame;
+        xcb_get_property_cookie_t wm_class;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t origin;
     };
@@ -93,8 +95,7 @@ QList<QRect> other_instances(const QWidget* own) {
     for (int i = 0; i < count; ++i) {
         if (ids[i] == self) continue;
         asked.append({ids[i], xcb_get_property(c, 0, ids[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
-                      xcb_get_property(c, 0, ids[i], extents, XCB_ATOM_CARDINAL, 0, 4), xcb_get_geometry(c, ids[i]),
-                      xcb_translate_coordinates(c, ids[i], root, 0, 0)});
+                      xcb_get_geometry(c, ids[i]), xcb_translate_coordinates(c, ids[i], root, 0, 0)});
     }
     const auto class_of = [c](xcb_get_property_cookie_t cookie) {
         Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, cookie, nullptr));
@@ -105,16 +106,10 @@ QList<QRect> other_instances(const QWidget* own) {
     const QByteArray wanted = class_of(own_class);
     for (const Asked& a : asked) {
         const QByteArray name = class_of(a.wm_class);
-        Reply<xcb_get_property_reply_t> frame(xcb_get_property_reply(c, a.frame, nullptr));
         Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, a.geometry, nullptr));
         Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c, a.origin, nullptr));
         if (wanted.isEmpty() || name != wanted || !geometry || !origin) continue;
-        QMargins m;
-        if (frame && xcb_get_property_value_length(frame.get()) == 16) {
-            const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(frame.get()));
-            m = QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]));
-        }
-        found.append(QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height).marginsAdded(m));
+        found.append(QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height));
     }
     return found;
 }
@@ -129,9 +124,10 @@ QList<QRect> other_instances(const QWidget* own) {
     for (HWND w = FindWindowExW(nullptr, nullptr, nullptr, L"Velmarin"); w;
          w = FindWindowExW(nullptr, w, nullptr, L"Velmarin")) {
         RECT r;
-        if (w != self && IsWindowVisible(w) && GetWindowRect(w, &r))
-            found.append(QRect(QPoint(qRound(r.left / scale), qRound(r.top / scale)),
-                               QSize(qRound((r.right - r.left) / scale), qRound((r.bottom - r.top) / scale))));
+        POINT origin{0, 0};
+        if (w != self && IsWindowVisible(w) && GetClientRect(w, &r) && ClientToScreen(w, &origin))
+            found.append(QRect(QPoint(qRound(origin.x / scale), qRound(origin.y / scale)),
+                               QSize(qRound(r.right / scale), qRound(r.bottom / scale))));
     }
     return found;
 }

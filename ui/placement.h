@@ -12,12 +12,14 @@ class QWidget;
 // Where a window of `size` (without its frame) opens: centred, frame
 // included, in the screen's available area; kept inside it whenever it fits,
 // and with its left edge and title bar on the screen when it does not. A
-// window of the program already standing there would be hidden by it, so the
-// new one steps down and right by a title bar's height until it hides none.
-// Returns where the window's own top-left corner goes, inside the frame: a
-// window not yet shown is placed by that.
+// window of the program already standing there (`others`, without their
+// frames) would be hidden by it, so the new one steps down and right by a
+// title bar's height until it hides none. Returns where the window's own
+// top-left corner goes, inside the frame: a window not yet shown is placed
+// by that.
 QPoint place_window(QSize size, QMargins frame, QRect available, const QList<QRect>& others);
 
-// The frames of the program's other windows on this screen, where the window
-// system tells (X11 and Windows); `own` is left out.
+// The program's other windows, without their frames, where the window system
+// tells (X11 and Windows); `own` is left out. Window managers differ in what
+// they say of a frame; a window's own rectangle is the same everywhere.
 QList<QRect> other_instances(const QWidget* own);

@@ -79,6 +79,12 @@ struct X11Hints::Pending {
     bool asked_for_check = false;
 };
 
+struct X11Hints::Known {
+    xcb_connection_t* c;
+    std::array<xcb_atom_t, atom_count> atoms;
+    bool openbox;
+};
+
 X11Hints::X11Hints() {
     xcb_connection_t* c = x11_connection();
     if (!c) return;
@@ -115,7 +121,7 @@ void X11Hints::proceed() {
     xcb_flush(c);
 }
 
-void X11Hints::apply(QWidget* window) {
+void X11Hints::learn() {
     proceed();
     if (!pending_ || !pending_->asked_for_check) {
         pending_.reset();
@@ -125,6 +131,26 @@ void X11Hints::apply(QWidget* window) {
     const std::array<xcb_atom_t, atom_count> atoms = pending_->atoms;
     Freed<xcb_get_property_reply_t> check{xcb_get_property_reply(c, pending_->check, nullptr)};
     pending_.reset();
+    bool openbox = false;
+    if (check.reply && xcb_get_property_value_length(check.reply) == 4) {
+        xcb_window_t wm = 0;
+        std::memcpy(&wm, xcb_get_property_value(check.reply), 4);
+        Freed<xcb_get_property_reply_t> name{xcb_get_property_reply(
+            c, xcb_get_property(c, 0, wm, atoms[net_wm_name], atoms[utf8_string], 0, 16), nullptr)};
+        const std::string_view wm_name =
+            name.reply ? std::string_view(static_cast<const char*>(xcb_get_property_value(name.reply)),
+                                          static_cast<std::size_t>(xcb_get_property_value_length(name.reply)))
+                       : std::string_view{};
+        openbox = wm_name == "Openbox";
+    }
+    known_ = std::make_unique<Known>(Known{c, atoms, openbox});
+}
+
+void X11Hints::apply(QWidget* window) {
+    if (!known_) learn();
+    if (!known_) return;
+    xcb_connection_t* const c = known_->c;
+    const std::array<xcb_atom_t, atom_count>& atoms = known_->atoms;
     const auto id = static_cast<xcb_window_t>(window->winId());
 
     // Qt marks a tool window as a utility window but leaves it in the
@@ -138,26 +164,16 @@ void X11Hints::apply(QWidget* window) {
                            mwm_decor_border | mwm_decor_title | mwm_decor_menu, 0, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms[motif_wm_hints], atoms[motif_wm_hints], 32, 5, &motif);
 
-    // A utility window, as Qt would mark a tool window. Openbox keeps the
-    // minimise button whatever the Motif hints say; it leaves it out only
-    // for some window types, of which a toolbar is the one that is otherwise
-    // handled as a utility window. Other window managers read a toolbar
-    // differently (some draw no title bar for one), so only Openbox is told so.
-    bool openbox = false;
-    if (check.reply && xcb_get_property_value_length(check.reply) == 4) {
-        xcb_window_t wm = 0;
-        std::memcpy(&wm, xcb_get_property_value(check.reply), 4);
-        Freed<xcb_get_property_reply_t> name{xcb_get_property_reply(
-            c, xcb_get_property(c, 0, wm, atoms[net_wm_name], atoms[utf8_string], 0, 16), nullptr)};
-        const std::string_view wm_name =
-            name.reply ? std::string_view(static_cast<const char*>(xcb_get_property_value(name.reply)),
-                                          static_cast<std::size_t>(xcb_get_property_value_length(name.reply)))
-                       : std::string_view{};
-        openbox = wm_name == "Openbox";
-    }
+    // A utility window, as Qt would mark a tool window; window managers
+    // offer minimising neither it nor a dialog of that type (KWin does a
+    // dialog's). Openbox keeps the minimise button whatever the Motif hints
+    // say; it leaves it out only for some window types, of which a toolbar
+    // is the one that is otherwise handled as a utility window. Other window
+    // managers read a toolbar differently (some draw no title bar for one),
+    // so only Openbox is told so.
     const std::array<xcb_atom_t, 3> types{atoms[net_wm_window_type_toolbar], atoms[net_wm_window_type_utility],
                                           atoms[net_wm_window_type_normal]};
-    const std::size_t first = openbox ? 0 : 1;
+    const std::size_t first = known_->openbox ? 0 : 1;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms[net_wm_window_type], XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(types.size() - first), types.data() + first);
     xcb_flush(c);
@@ -169,6 +185,7 @@ bool X11Hints::active() { return x11_connection() != nullptr; }
 
 bool X11Hints::active() { return false; }
 struct X11Hints::Pending {};
+struct X11Hints::Known {};
 X11Hints::X11Hints() = default;
 X11Hints::~X11Hints() = default;
 void X11Hints::proceed() {}

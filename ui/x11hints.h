@@ -20,12 +20,18 @@ public:
     // Takes the answers that have come and asks the next questions; called
     // while the window is being built.
     void proceed();
-    // Sets the properties on the window; does nothing off X11.
+    // Sets the properties on a window about to be mapped, the main window or
+    // a dialog of its own; does nothing off X11.
     void apply(QWidget* window);
     // Whether the program runs on X11, where the hints are set.
     static bool active();
 
 private:
+    // Takes the last answers: the atoms and which window manager runs.
+    void learn();
+
     struct Pending;
     std::unique_ptr<Pending> pending_;
+    struct Known;
+    std::unique_ptr<Known> known_;
 };

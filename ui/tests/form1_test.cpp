@@ -635,7 +635,7 @@ private slots:
         QTest::addColumn<QPoint>("at");
         const QRect desktop(0, 0, 1280, 800);
         const QPoint centred(376, 302);  // the 532 x 243 frame at 374, 278
-        const QRect first(centred - QPoint(2, 24), QSize(532, 243));
+        const QRect first(centred, QSize(528, 217));
         QTest::newRow("centred, frame included") << desktop << QList<QRect>{} << centred;
         QTest::newRow("beside a panel") << QRect(0, 32, 800, 568) << QList<QRect>{} << QPoint(136, 218);
         QTest::newRow("too small: title bar and left edge on the screen")
@@ -647,7 +647,7 @@ private slots:
                                       << centred + QPoint(48, 48);
         QTest::newRow("one elsewhere is no matter") << desktop << QList<QRect>{first.translated(200, 0)} << centred;
         QTest::newRow("no room to step: from the corner")
-            << QRect(0, 0, 550, 260) << QList<QRect>{QRect(9, 8, 532, 243)} << QPoint(26, 24);
+            << QRect(0, 0, 550, 260) << QList<QRect>{QRect(11, 32, 528, 217)} << QPoint(26, 24);
     }
     void placement() {
         QFETCH(QRect, available);
