@@ -31,6 +31,16 @@ def start_server(env=None, screen="1280x800"):
     return server, ":" + number
 
 
+# The X11 window managers a session can run, as Debian 12's desktops run them
+# (compositing off: Xvfb has no GL), each with the package that has it.
+WINDOW_MANAGERS = {
+    "openbox": (["openbox", "--sm-disable"], {}, "openbox"),
+    "kwin": (["kwin_x11", "--replace"], {"KWIN_COMPOSE": "N"}, "kwin-x11"),
+    "mutter": (["mutter", "--x11", "--replace", "--sm-disable"], {}, "mutter"),
+    "xfwm4": (["xfwm4", "--replace", "--compositor=off", "--sm-client-disable"], {}, "xfwm4"),
+}
+
+
 def marked_processes(mark):
     """The processes whose environment carries the mark, as (pid, command line)."""
     found = []
@@ -50,7 +60,8 @@ def marked_processes(mark):
 
 
 class Session:
-    def __init__(self, window_manager=False, screen="1280x800"):
+    def __init__(self, window_manager=None, screen="1280x800"):
+        """window_manager: a name from WINDOW_MANAGERS, or None for none."""
         self.home = tempfile.mkdtemp(prefix="velmarin-session-")
         self.mark = "VELMARIN_SESSION=" + uuid.uuid4().hex
         run = os.path.join(self.home, "run")
@@ -80,7 +91,8 @@ class Session:
             env["DBUS_SESSION_BUS_ADDRESS"] = address
             self.display = display.Display(self.display_name)
             if window_manager:
-                self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                command, extra, _ = WINDOW_MANAGERS[window_manager]
+                self.start(command, env=dict(env, **extra), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 self._wait_for_window_manager()
         except BaseException:
             self.close()

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The real program in a real X session with a window manager (Openbox) and
-a session bus, driven from the keyboard and read back the way a window
-manager and a screen reader see it. Nothing of the session may outlive it.
+"""The real program in a real X session with a window manager and a session
+bus, driven from the keyboard and read back the way a window manager and a
+screen reader see it. Nothing of the session may outlive it.
 
-Usage: x11_window_test.py PROGRAM"""
+Usage: x11_window_test.py PROGRAM [WINDOW_MANAGER]   (one of xsession.WINDOW_MANAGERS; openbox by default)
+Exits with 77, skipped, when the window manager is not installed."""
 import os
+import shutil
 import sys
 import time
 
@@ -13,9 +15,10 @@ from Xlib import X, XK, Xatom, protocol
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from xsession import Session  # noqa: E402
+from xsession import WINDOW_MANAGERS, Session  # noqa: E402
 
 program = sys.argv[1]
+wm = sys.argv[2] if len(sys.argv) > 2 else "openbox"
 
 # What each box is called for a screen reader: what it holds, and its unit.
 accessible_names = [
@@ -105,6 +108,29 @@ class Desktop:
     def type(self, text):
         for c in text:
             self.key({".": "period"}.get(c, c))
+
+    def request_state(self, window, *states):
+        """Asks the window manager to add these _NET_WM_STATE states, as a
+        pager or a key binding does."""
+        message = protocol.event.ClientMessage(
+            window=window, client_type=self.atom("_NET_WM_STATE"),
+            data=(32, [1] + [self.atom(s) for s in states] + [0] * (2 - len(states)) + [1, 0]))
+        self.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.d.flush()
+
+    def raise_and_activate(self, window):
+        """Asks the window manager to activate the window, as a task switcher does."""
+        message = protocol.event.ClientMessage(window=window, client_type=self.atom("_NET_ACTIVE_WINDOW"),
+                                               data=(32, [2, X.CurrentTime, 0, 0, 0]))
+        self.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.d.flush()
+
+    def request_iconic(self, window):
+        """Asks the window manager to minimise the window (ICCCM WM_CHANGE_STATE)."""
+        message = protocol.event.ClientMessage(window=window, client_type=self.atom("WM_CHANGE_STATE"),
+                                               data=(32, [3, 0, 0, 0, 0]))
+        self.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.d.flush()
 
     def close(self, window):
         protocols, delete = self.atom("WM_PROTOCOLS"), self.atom("WM_DELETE_WINDOW")
@@ -211,7 +237,7 @@ def placement(screen):
     """Where the window lands on a small and a usual screen, and a second
     instance that must not hide the first."""
     width, height = map(int, screen.split("x"))
-    session = Session(window_manager=True, screen=screen)
+    session = Session(window_manager=wm, screen=screen)
     apps = []
     try:
         desktop = Desktop(session.display)
@@ -229,9 +255,13 @@ def placement(screen):
                   f"on {screen} the window at {x},{y} {w}x{h} is not centred")
         check(x >= 0 and y >= 0, f"on {screen} the window's title bar or left edge at {x},{y} is off the screen")
 
-        apps.append(session.start([program], env=env))
-        second = wait_for(f"a second window on {screen}",
-                          lambda: next((v for v in desktop.program_windows() if v.id != first.id), None), 20)
+        # Where the window does not fit there is no room for a second beside
+        # it: window managers keep both at the corner.
+        second = None
+        if w <= width and h <= height:
+            apps.append(session.start([program], env=env))
+            second = wait_for(f"a second window on {screen}",
+                              lambda: next((v for v in desktop.program_windows() if v.id != first.id), None), 20)
         if second:
             time.sleep(0.3)
             x2, y2, _, _ = desktop.on_root(second)
@@ -250,7 +280,10 @@ def placement(screen):
 
 
 def main():
-    session = Session(window_manager=True)
+    if not shutil.which(WINDOW_MANAGERS[wm][0][0]):
+        print(f"SKIP: {WINDOW_MANAGERS[wm][0][0]} is not installed (Debian package {WINDOW_MANAGERS[wm][2]})")
+        sys.exit(77)
+    session = Session(window_manager=wm)
     app = None
     try:
         os.environ.update(DISPLAY=session.display_name, DBUS_SESSION_BUS_ADDRESS=session.env["DBUS_SESSION_BUS_ADDRESS"])
@@ -283,9 +316,33 @@ def main():
         allowed = wait_for("the window manager's allowed actions",
                            lambda: desktop.atoms(main_window, "_NET_WM_ALLOWED_ACTIONS"))
         check("_NET_WM_ACTION_CLOSE" in allowed, "the window cannot be closed")
+        # (xfwm4 offers full screen to every window; the requests below show
+        # that the window does not take it.)
         offered = allowed & {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
-                             "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_FULLSCREEN"}
+                             "_NET_WM_ACTION_RESIZE"}
         check(not offered, f"the window manager offers {sorted(offered)}")
+
+        # Whatever a window manager is asked, the window stays as it is, and
+        # on the screen: a fixed size, never maximised or full screen, and
+        # never minimised out of reach.
+        requests = {"maximise": lambda: desktop.request_state(main_window, "_NET_WM_STATE_MAXIMIZED_VERT",
+                                                               "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                    "full screen": lambda: desktop.request_state(main_window, "_NET_WM_STATE_FULLSCREEN"),
+                    "minimise": lambda: desktop.request_iconic(main_window)}
+        for what, ask in requests.items():
+            ask()
+            time.sleep(0.5)
+
+            def settled():
+                g = main_window.get_geometry()
+                state = desktop.atoms(main_window, "_NET_WM_STATE")
+                return (main_window.get_attributes().map_state == X.IsViewable and (g.width, g.height) == (528, 217)
+                        and not state & {"_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
+                                         "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"})
+            check(wait_for(f"the window to be as it was after a request to {what}", settled, timeout=5),
+                  f"after a request to {what} the window is {desktop.atoms(main_window, '_NET_WM_STATE')}, "
+                  f"{main_window.get_geometry().width}x{main_window.get_geometry().height}")
+        desktop.raise_and_activate(main_window)
 
         # Active from the start, with the caret in Ls_txt.
         check(wait_for("the window to be active", lambda: desktop.active() == main_window.id),
@@ -345,7 +402,22 @@ def main():
         if message:
             check(wait_for("the message to be active", lambda: desktop.active() == message.id),
                   "the message is not active")
+            # The window's own dialog: transient for it, centred on it, with a
+            # title of its own and nothing to minimise or maximise.
+            check(desktop.window_property(message, "WM_TRANSIENT_FOR") == main_window.id,
+                  "the message is not the window's own dialog (WM_TRANSIENT_FOR)")
+            title = message.get_full_property(desktop.atom("_NET_WM_NAME"), desktop.atom("UTF8_STRING"))
+            check(title and title.value.decode() == "Velmarin: cannot calculate",
+                  f"the message is titled {title.value if title else None!r}")
+            actions = wait_for("the message's allowed actions",
+                               lambda: desktop.atoms(message, "_NET_WM_ALLOWED_ACTIONS"))
+            extra = (actions or set()) & {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                          "_NET_WM_ACTION_MAXIMIZE_VERT"}
+            check(not extra, f"the message offers {sorted(extra)}")
             x, y, w, h = desktop.on_root(message)
+            wx, wy, ww, wh = desktop.on_root(main_window)
+            check(abs((x + w / 2) - (wx + ww / 2)) <= 12 and abs((y + h / 2) - (wy + wh / 2)) <= 24,
+                  f"the message at {x},{y} {w}x{h} is not centred on the window at {wx},{wy} {ww}x{wh}")
             screen = session.display.screen()
             check(x >= 0 and y >= 0 and x + w <= screen.width_in_pixels and y + h <= screen.height_in_pixels,
                   f"the message at {x},{y} {w}x{h} is off the screen")
@@ -374,7 +446,7 @@ def main():
         placement(screen)
     if failures:
         sys.exit(1)
-    print("PASS: the program in an X session with a window manager")
+    print(f"PASS: the program in an X session under {wm}")
 
 
 main()
