@@ -12,6 +12,8 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "placement.h"
 #include "prepared_qimage.h"
@@ -28,6 +30,26 @@ std::string text_of(const QLineEdit* box) { return box->text().toStdString(); }
 QPixmap pixmap_of(const PreparedImage& image) { return QPixmap::fromImage(qimage_of(image)); }
 
 const QString stale_note = QStringLiteral("Not updated by the last calculation: this is an earlier result.");
+
+// The failure message, which its window places and gives its hints as it
+// is shown: then its size is final (a message box takes it only once it is
+// visible), and it is not yet on the screen, where a move of a window that
+// is being framed lands differently under different window managers.
+class FailureBox : public QMessageBox {
+public:
+    FailureBox(std::function<void(QMessageBox*)> showing, QWidget* parent)
+        : QMessageBox(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok, parent),
+          showing_(std::move(showing)) {}
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (!event->spontaneous()) showing_(this);
+    }
+
+private:
+    std::function<void(QMessageBox*)> showing_;
+};
 
 // Screen readers are to see the window as what it is, a frame; a plain
 // QWidget would be shown as a filler.
@@ -139,21 +161,6 @@ void Form1::paintEvent(QPaintEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    // The message is told what the window is told: no minimising, no
-    // taskbar entry of its own.
-    if (watched == failure_box && event->type() == QEvent::Show && !event->spontaneous())
-        x11_hints.apply(failure_box);
-    if (watched == failure_box && event->type() == QEvent::Paint && !failure_box_framed) {
-        // On the screen, with its frame: moved by what it is off the centre.
-        failure_box_framed = true;
-        // (Qt can report a frame smaller than the message while the window
-        // manager is still framing it.)
-        const QRect frame = failure_box->frameGeometry();
-        const QRect at = frame.contains(failure_box->geometry()) ? frame : failure_box->geometry();
-        const QRect wanted = kept_on_screen(at.translated(frameGeometry().center() - at.center()));
-        if ((wanted.topLeft() - at.topLeft()).manhattanLength() > 1)
-            failure_box->move(failure_box->pos() + wanted.topLeft() - at.topLeft());
-    }
     // Enter on the focused Calculate button presses it, as on Windows; Qt
     // does so only for buttons in dialogs. Enter in a box stays inert.
     if (watched == ui->calc && event->type() == QEvent::KeyPress) {
@@ -208,7 +215,14 @@ void Form1::report(const QString& title, const QString& message) {
     // Window-modal rather than a nested event loop: the window stays
     // responsive to repaints, and the program goes on once it is dismissed.
     if (!failure_box) {
-        failure_box = new QMessageBox(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok, this);
+        failure_box = new FailureBox(
+            [this](QMessageBox* box) {
+                // The message is told what the window is told: no
+                // minimising, no taskbar entry of its own.
+                x11_hints.apply(box);
+                centre_failure_box();
+            },
+            this);
         // The message quotes what was typed: shown as text, never as markup
         // that could load files or draw a heading of its own.
         failure_box->setTextFormat(Qt::PlainText);
@@ -216,7 +230,6 @@ void Form1::report(const QString& title, const QString& message) {
         // give the focus back to this one either when the message closes; Qt
         // puts it back on the box or button that had it.
         connect(failure_box, &QMessageBox::finished, this, [this] { activateWindow(); });
-        failure_box->installEventFilter(this);
     }
     QMessageBox* const box = failure_box;
     // A title of its own: window managers that find two windows of one
@@ -226,26 +239,24 @@ void Form1::report(const QString& title, const QString& message) {
     // Centred on the window again each time, wherever it was last.
     box->setAttribute(Qt::WA_Moved, false);
     box->open();
-    centre_failure_box();
-    // Until it is on the screen the message's frame is a guess, which some
-    // window managers (xfwm4) take for the place of the message itself:
-    // once the frame is known, centred again.
-    failure_box_framed = false;
+    // Scaled, the message can come out a pixel larger than it was placed at.
+    const QRect at = box->frameGeometry(), inside = kept_on_screen(at);
+    if (inside != at) box->move(box->pos() + inside.topLeft() - at.topLeft());
 }
 
 void Form1::centre_failure_box() {
-    // Centred on the window, frame included, at the size the message took
-    // as it opened (Qt centres it at the size it had before), but never past
+    // Centred on the window, frame included, at the size the message takes
+    // as it opens (Qt centres it at the size it had before), but never past
     // the screen's edge: the window may stand near one, or be wider than the
-    // screen. Until the message is on the screen its frame is taken to be
-    // like the window's.
+    // screen. Its frame is taken to be like the window's; a window not yet
+    // shown is placed by its own corner, inside the frame.
     QMessageBox* const box = failure_box;
     const QRect outer = frameGeometry(), inner = geometry();
-    QRect frame = QRect(QPoint(), box->size())
-                      .marginsAdded(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                                             outer.right() - inner.right(), outer.bottom() - inner.bottom()));
-    frame.moveCenter(frameGeometry().center());
-    box->move(kept_on_screen(frame).topLeft());
+    const QMargins frame_margins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                 outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    QRect frame = QRect(QPoint(), box->size()).marginsAdded(frame_margins);
+    frame.moveCenter(outer.center());
+    box->move(kept_on_screen(frame).topLeft() + QPoint(frame_margins.left(), frame_margins.top()));
 }
 
 QRect Form1::kept_on_screen(QRect frame) const {

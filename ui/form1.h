@@ -52,5 +52,4 @@ private:
     // The one failure message, shown again for each failure, so that
     // nothing of it accumulates however many there are.
     QMessageBox* failure_box = nullptr;
-    bool failure_box_framed = false;
 };
