@@ -7,8 +7,26 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// The platform the user named, if any; the program may name one itself.
+QByteArray asked_platform;
+
+}  // namespace
+
 void prepare_session() {
+    asked_platform = qgetenv("QT_QPA_PLATFORM");
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // GNOME on Wayland draws no title bar for a Wayland client, and Qt's own
+    // offers minimise and maximise whatever the window asks, and opens its
+    // dialogs away from it. Through XWayland GNOME decorates and places the
+    // window by its hints, as on X11; Wayland remains if XWayland fails. A
+    // platform the user names, here or with -platform, is obeyed.
+    const QList<QByteArray> desktops = qgetenv("XDG_CURRENT_DESKTOP").split(':');
+    if (asked_platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsEmpty("DISPLAY") && desktops.contains("GNOME"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+
     // libdbus launches a bus only when the address is unset and there is
     // none in the runtime folder; an address that leads nowhere keeps it
     // from doing so, and every client of the bus then does without.
@@ -34,10 +52,9 @@ QList<Held>* held = nullptr;
 
 // Says why no display could be opened: which one was asked for.
 [[noreturn]] void no_display() {
-    const QByteArray x11 = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY"),
-                     platform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray x11 = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
     QByteArray why;
-    if (!platform.isEmpty()) why = "the platform QT_QPA_PLATFORM=" + platform + " could not start";
+    if (!asked_platform.isEmpty()) why = "the platform QT_QPA_PLATFORM=" + asked_platform + " could not start";
     else if (x11.isEmpty() && wayland.isEmpty()) why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     else {
         QList<QByteArray> asked;

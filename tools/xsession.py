@@ -7,6 +7,7 @@ the session reports any marked process that outlived it."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import uuid
@@ -39,6 +40,12 @@ WINDOW_MANAGERS = {
     "mutter": (["mutter", "--x11", "--replace", "--sm-disable"], {}, "mutter"),
     "xfwm4": (["xfwm4", "--replace", "--compositor=off", "--sm-client-disable"], {}, "xfwm4"),
 }
+# GNOME's Wayland session, headless: Mutter as the Wayland compositor, with
+# XWayland, whose X server the session's X clients talk to.
+WAYLAND_COMPOSITORS = {
+    "mutter-wayland": (["mutter", "--wayland", "--headless", "--sm-disable"], {"XDG_CURRENT_DESKTOP": "GNOME"},
+                       "mutter"),
+}
 
 
 def marked_processes(mark):
@@ -61,7 +68,7 @@ def marked_processes(mark):
 
 class Session:
     def __init__(self, window_manager=None, screen="1280x800"):
-        """window_manager: a name from WINDOW_MANAGERS, or None for none."""
+        """window_manager: a name from WINDOW_MANAGERS or WAYLAND_COMPOSITORS, or None for none."""
         self.home = tempfile.mkdtemp(prefix="velmarin-session-")
         self.mark = "VELMARIN_SESSION=" + uuid.uuid4().hex
         run = os.path.join(self.home, "run")
@@ -76,10 +83,12 @@ class Session:
         self.env = env
         self._processes = []
         self.display = None
+        wayland = window_manager in WAYLAND_COMPOSITORS
         try:
-            server, self.display_name = start_server(env, screen)
-            self._processes.append(server)
-            env["DISPLAY"] = self.display_name
+            if not wayland:
+                server, self.display_name = start_server(env, screen)
+                self._processes.append(server)
+                env["DISPLAY"] = self.display_name
             read_end, write_end = os.pipe()
             bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
                                    pass_fds=[write_end], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -89,8 +98,12 @@ class Session:
             if not address:
                 raise RuntimeError("the session bus did not start")
             env["DBUS_SESSION_BUS_ADDRESS"] = address
+            if wayland:
+                self._start_compositor(window_manager, screen)
             self.display = display.Display(self.display_name)
-            if window_manager:
+            if wayland:
+                self._wait_for_window_manager()
+            elif window_manager:
                 command, extra, _ = WINDOW_MANAGERS[window_manager]
                 self.start(command, env=dict(env, **extra), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 self._wait_for_window_manager()
@@ -98,9 +111,41 @@ class Session:
             self.close()
             raise
 
+    def _start_compositor(self, name, screen):
+        """Starts the compositor with a program of its own that tells the
+        displays it was given, and takes them into the session."""
+        command, extra, _ = WAYLAND_COMPOSITORS[name]
+        told = os.path.join(self.home, "displays")
+        tell = ("import os, time\n"
+                f"open({told + '.new'!r}, 'w').write(' '.join(os.environ.get(v, '-') for v in "
+                "('WAYLAND_DISPLAY', 'DISPLAY', 'XAUTHORITY')))\n"
+                f"os.rename({told + '.new'!r}, {told!r})\n"
+                "parent = os.getppid()\n"
+                "while os.getppid() == parent:\n"  # ends with the compositor
+                "    time.sleep(0.1)\n")
+        self.env.update(extra, XDG_SESSION_TYPE="wayland")
+        self.start(command + ["--virtual-monitor", screen, "--", sys.executable, "-c", tell],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 30
+        while not os.path.exists(told):
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"{name} did not start")
+            time.sleep(0.05)
+        with open(told) as f:
+            wayland_display, x11_display, authority = f.read().split()
+        self.env.update(WAYLAND_DISPLAY=wayland_display, DISPLAY=x11_display)
+        if authority != "-":
+            self.env["XAUTHORITY"] = authority
+            os.environ["XAUTHORITY"] = authority  # for the session's own connection
+        self.display_name = x11_display
+
     def files(self):
-        """Every file and folder under the session's home."""
-        return {os.path.join(top, name) for top, dirs, files in os.walk(self.home) for name in dirs + files}
+        """Every file and folder under the session's home, but for what the
+        desktop's own services keep there (Xfce's settings, which xfconfd,
+        started by the bus, writes when it likes)."""
+        own = (os.path.join(self.home, "config", "xfce4"),)
+        return {path for top, dirs, files in os.walk(self.home) for path in (os.path.join(top, n) for n in dirs + files)
+                if not path.startswith(own)}
 
     def processes(self):
         """The pids of the marked processes running now."""

@@ -28,7 +28,7 @@ with tempfile.TemporaryDirectory(prefix="velmarin-no-display-") as folder:
     runtime = os.path.join(folder, "run")
     os.mkdir(runtime, 0o700)
     base = {k: v for k, v in os.environ.items()
-            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")}
+            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP")}
     base.update(XDG_RUNTIME_DIR=runtime, HOME=folder)
     dead = free_display()
     cases = [
@@ -38,6 +38,10 @@ with tempfile.TemporaryDirectory(prefix="velmarin-no-display-") as folder:
          "no Wayland compositor answers at WAYLAND_DISPLAY=wayland-velmarin-none"),
         ("the platform asked for cannot start", {"QT_QPA_PLATFORM": "xcb", "DISPLAY": dead},
          "the platform QT_QPA_PLATFORM=xcb could not start"),
+        ("GNOME on Wayland, where the program chooses XWayland",
+         {"XDG_CURRENT_DESKTOP": "ubuntu:GNOME", "DISPLAY": dead, "WAYLAND_DISPLAY": "wayland-velmarin-none"},
+         f"no Wayland compositor answers at WAYLAND_DISPLAY=wayland-velmarin-none and no X server answers at "
+         f"DISPLAY={dead}"),
     ]
     for what, extra, reason in cases:
         p = subprocess.run([program], env=dict(base, **extra), cwd=folder, capture_output=True, text=True,

@@ -4,7 +4,10 @@
 bus, driven from the keyboard and read back the way a window manager and a
 screen reader see it. Nothing of the session may outlive it.
 
-Usage: x11_window_test.py PROGRAM [WINDOW_MANAGER]   (one of xsession.WINDOW_MANAGERS; openbox by default)
+Usage: x11_window_test.py PROGRAM [WINDOW_MANAGER]
+  WINDOW_MANAGER: one of xsession.WINDOW_MANAGERS (openbox by default), or of
+  xsession.WAYLAND_COMPOSITORS, where the program is to choose XWayland itself
+  and is read back through XWayland's X server.
 Exits with 77, skipped, when the window manager is not installed."""
 import os
 import shutil
@@ -15,10 +18,12 @@ from Xlib import X, XK, Xatom, protocol
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from xsession import WINDOW_MANAGERS, Session  # noqa: E402
+from xsession import WAYLAND_COMPOSITORS, WINDOW_MANAGERS, Session  # noqa: E402
 
 program = sys.argv[1]
 wm = sys.argv[2] if len(sys.argv) > 2 else "openbox"
+# On X11 the platform is named; on Wayland the program's own choice is tested.
+platform = {} if wm in WAYLAND_COMPOSITORS else {"QT_QPA_PLATFORM": "xcb"}
 
 # What each box is called for a screen reader: what it holds, and its unit.
 accessible_names = [
@@ -216,7 +221,7 @@ def without_session_bus(session, desktop):
     started that outlives it, and nothing is written under HOME."""
     before, files = session.processes(), session.files()
     env = {k: v for k, v in session.env.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
-    app = session.start([program], env=dict(env, QT_QPA_PLATFORM="xcb"))
+    app = session.start([program], env=dict(env, **platform))
     window = wait_for("the window without a session bus", lambda: next(iter(desktop.program_windows()), None), 20)
     if not window:
         app.kill()
@@ -241,7 +246,7 @@ def placement(screen):
     apps = []
     try:
         desktop = Desktop(session.display)
-        env = dict(session.env, QT_QPA_PLATFORM="xcb")
+        env = dict(session.env, **platform)
         apps.append(session.start([program], env=env))
         first = wait_for(f"the window on {screen}", lambda: next(iter(desktop.program_windows()), None), 20)
         if not first:
@@ -280,15 +285,16 @@ def placement(screen):
 
 
 def main():
-    if not shutil.which(WINDOW_MANAGERS[wm][0][0]):
-        print(f"SKIP: {WINDOW_MANAGERS[wm][0][0]} is not installed (Debian package {WINDOW_MANAGERS[wm][2]})")
+    command, _, package = {**WINDOW_MANAGERS, **WAYLAND_COMPOSITORS}[wm]
+    if not shutil.which(command[0]):
+        print(f"SKIP: {command[0]} is not installed (Debian package {package})")
         sys.exit(77)
     session = Session(window_manager=wm)
     app = None
     try:
         os.environ.update(DISPLAY=session.display_name, DBUS_SESSION_BUS_ADDRESS=session.env["DBUS_SESSION_BUS_ADDRESS"])
         desktop = Desktop(session.display)
-        env = dict(session.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **platform)
         app = session.start([program], env=env)
         main_window = wait_for("the Velmarin window", lambda: next(iter(desktop.program_windows()), None), 20)
         if not main_window:
