@@ -17,14 +17,15 @@ QByteArray asked_platform;
 void prepare_session() {
     asked_platform = qgetenv("QT_QPA_PLATFORM");
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    // GNOME on Wayland draws no title bar for a Wayland client, and Qt's own
-    // offers minimise and maximise whatever the window asks, and opens its
-    // dialogs away from it. Through XWayland GNOME decorates and places the
-    // window by its hints, as on X11; Wayland remains if XWayland fails. A
+    // On Wayland a window cannot ask to stay out of the taskbar or to offer
+    // no minimise: KDE offers it, and GNOME, which draws no title bar for a
+    // Wayland client, leaves Qt's own, with minimise and maximise whatever
+    // the window asks, and dialogs that open away from their window.
+    // Through XWayland the compositor decorates and places the window by
+    // its X11 hints, as on X11; Wayland remains if XWayland fails. A
     // platform the user names, here or with -platform, is obeyed.
-    const QList<QByteArray> desktops = qgetenv("XDG_CURRENT_DESKTOP").split(':');
     if (asked_platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        !qEnvironmentVariableIsEmpty("DISPLAY") && desktops.contains("GNOME"))
+        !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 
     // libdbus launches a bus only when the address is unset and there is

@@ -8,7 +8,7 @@
 // What the program needs of the desktop session it starts in, and what it
 // must not leave behind in one that lacks something.
 
-// On GNOME's Wayland session, the program runs through XWayland (see
+// On Wayland, where XWayland runs, the program runs through it (see
 // session.cpp). Without a session bus, nothing is to start one: the accessibility bridge
 // would otherwise have D-Bus launch a daemon that outlives the program and
 // writes under HOME. Where a bus exists, nothing changes. Also gives Qt a

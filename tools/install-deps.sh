@@ -14,7 +14,7 @@ packages=(
     pkgconf libxcb1-dev                    # keeping the tool window out of X11 taskbars
     fonts-liberation                       # Liberation Sans, metric-compatible with Arial
     xvfb openbox python3-xlib              # the test of the real program in an X session,
-    kwin-x11 mutter xfwm4                  # under each desktop's window manager,
+    kwin-x11 mutter xfwm4 kwin-wayland     # under each desktop's window manager, X11 and Wayland,
     dbus-daemon at-spi2-core python3-pyatspi   # with its own session bus, read back by a screen reader
     dbus-x11                               # what launches a bus where there is none, which the program must not use
     binutils-mingw-w64-x86-64              # compiling the Windows version record in a test

@@ -40,11 +40,16 @@ WINDOW_MANAGERS = {
     "mutter": (["mutter", "--x11", "--replace", "--sm-disable"], {}, "mutter"),
     "xfwm4": (["xfwm4", "--replace", "--compositor=off", "--sm-client-disable"], {}, "xfwm4"),
 }
-# GNOME's Wayland session, headless: Mutter as the Wayland compositor, with
-# XWayland, whose X server the session's X clients talk to.
+# Wayland sessions, headless, with XWayland, whose X server the session's
+# X clients talk to: GNOME's and KDE's compositors. Each gives the command
+# for a screen size and a program to start once the displays are up.
 WAYLAND_COMPOSITORS = {
-    "mutter-wayland": (["mutter", "--wayland", "--headless", "--sm-disable"], {"XDG_CURRENT_DESKTOP": "GNOME"},
-                       "mutter"),
+    "mutter-wayland": (lambda binary, size, program: [binary, "--wayland", "--headless", "--sm-disable",
+                                                      "--virtual-monitor", size, "--", program],
+                       {"XDG_CURRENT_DESKTOP": "GNOME"}, "mutter", "mutter"),
+    "kwin-wayland": (lambda binary, size, program: [binary, "--virtual", "--xwayland", "--width", size.split("x")[0],
+                                                    "--height", size.split("x")[1], program],
+                     {"XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true"}, "kwin-wayland", "kwin_wayland"),
 }
 
 
@@ -114,18 +119,31 @@ class Session:
     def _start_compositor(self, name, screen):
         """Starts the compositor with a program of its own that tells the
         displays it was given, and takes them into the session."""
-        command, extra, _ = WAYLAND_COMPOSITORS[name]
+        command, extra, _, binary = WAYLAND_COMPOSITORS[name]
         told = os.path.join(self.home, "displays")
-        tell = ("import os, time\n"
-                f"open({told + '.new'!r}, 'w').write(' '.join(os.environ.get(v, '-') for v in "
+        tell = (f"#!{sys.executable}\n"
+                "import os, time\n"
+                f"open({told + '.new'!r}, 'w').write(' '.join(os.environ.get(v) or '-' for v in "
                 "('WAYLAND_DISPLAY', 'DISPLAY', 'XAUTHORITY')))\n"
                 f"os.rename({told + '.new'!r}, {told!r})\n"
+                # Ends with the compositor: its parent (Mutter) or its socket (KWin) goes.
+                "socket = os.path.join(os.environ['XDG_RUNTIME_DIR'], os.environ['WAYLAND_DISPLAY'])\n"
                 "parent = os.getppid()\n"
-                "while os.getppid() == parent:\n"  # ends with the compositor
+                "while os.path.exists(socket) and os.getppid() == parent:\n"
                 "    time.sleep(0.1)\n")
+        program = os.path.join(self.home, "tell-displays")
+        with open(program, "w") as f:
+            f.write(tell)
+        os.chmod(program, 0o700)
+        path = shutil.which(binary)
+        if binary == "kwin_wayland":
+            # Debian gives kwin_wayland a file capability (cap_sys_resource),
+            # which a container cannot grant: there it does not even start. A
+            # copy has none, and KWin runs without it; its name must stay.
+            os.mkdir(os.path.join(self.home, "bin"))
+            path = shutil.copy(path, os.path.join(self.home, "bin", binary))
         self.env.update(extra, XDG_SESSION_TYPE="wayland")
-        self.start(command + ["--virtual-monitor", screen, "--", sys.executable, "-c", tell],
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.start(command(path, screen, program), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 30
         while not os.path.exists(told):
             if time.monotonic() > deadline:

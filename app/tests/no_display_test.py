@@ -38,8 +38,8 @@ with tempfile.TemporaryDirectory(prefix="velmarin-no-display-") as folder:
          "no Wayland compositor answers at WAYLAND_DISPLAY=wayland-velmarin-none"),
         ("the platform asked for cannot start", {"QT_QPA_PLATFORM": "xcb", "DISPLAY": dead},
          "the platform QT_QPA_PLATFORM=xcb could not start"),
-        ("GNOME on Wayland, where the program chooses XWayland",
-         {"XDG_CURRENT_DESKTOP": "ubuntu:GNOME", "DISPLAY": dead, "WAYLAND_DISPLAY": "wayland-velmarin-none"},
+        ("Wayland with XWayland, which the program chooses",
+         {"DISPLAY": dead, "WAYLAND_DISPLAY": "wayland-velmarin-none"},
          f"no Wayland compositor answers at WAYLAND_DISPLAY=wayland-velmarin-none and no X server answers at "
          f"DISPLAY={dead}"),
     ]

@@ -285,9 +285,12 @@ def placement(screen):
 
 
 def main():
-    command, _, package = {**WINDOW_MANAGERS, **WAYLAND_COMPOSITORS}[wm]
-    if not shutil.which(command[0]):
-        print(f"SKIP: {command[0]} is not installed (Debian package {package})")
+    if wm in WINDOW_MANAGERS:
+        binary, package = WINDOW_MANAGERS[wm][0][0], WINDOW_MANAGERS[wm][2]
+    else:
+        binary, package = WAYLAND_COMPOSITORS[wm][3], WAYLAND_COMPOSITORS[wm][2]
+    if not shutil.which(binary):
+        print(f"SKIP: {binary} is not installed (Debian package {package})")
         sys.exit(77)
     session = Session(window_manager=wm)
     app = None
