@@ -21,9 +21,14 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xsession import WAYLAND_COMPOSITORS, WINDOW_MANAGERS, Session  # noqa: E402
 
 program = sys.argv[1]
+# An installed program: its desktop entry and icons are where desktops look.
+share = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(program))), "share")
+desktop_entry = os.path.join(share, "applications", "org.velmarin.Velmarin.desktop")
 wm = sys.argv[2] if len(sys.argv) > 2 else "openbox"
 # On X11 the platform is named; on Wayland the program's own choice is tested.
 platform = {} if wm in WAYLAND_COMPOSITORS else {"QT_QPA_PLATFORM": "xcb"}
+if os.path.exists(desktop_entry):
+    platform["XDG_DATA_DIRS"] = share + ":" + os.environ.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share")
 
 # What each box is called for a screen reader: what it holds, and its unit.
 accessible_names = [
@@ -310,6 +315,14 @@ def main():
         check((hints.min_width, hints.min_height, hints.max_width, hints.max_height) == (528, 217, 528, 217),
               "the window is not fixed in size")
         check("_NET_WM_STATE_SKIP_TASKBAR" in desktop.atoms(main_window, "_NET_WM_STATE"), "in the taskbar")
+        # Desktops find the window's desktop entry, and with it its name and
+        # icon, by its class.
+        if os.path.exists(desktop_entry):
+            with open(desktop_entry) as f:
+                wm_class = next((line.split("=", 1)[1].strip() for line in f if line.startswith("StartupWMClass=")),
+                                None)
+            check(main_window.get_wm_class()[1] == wm_class,
+                  f"the window's class {main_window.get_wm_class()} is not the desktop entry's {wm_class!r}")
         # Transient for nothing: a window manager that lets a transient window
         # be minimised (KWin) would leave no way back to it.
         check(main_window.get_full_property(Xatom.WM_TRANSIENT_FOR, Xatom.WINDOW) is None,
