@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of one Calculate, against the same arithmetic written the
 // straightforward way.
-#include "calculate.h"
+#include "presentation.h"
 
 #include <benchmark/benchmark.h>
 

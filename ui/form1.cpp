@@ -94,8 +94,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     setWindowIcon(icon);
 
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-        outputs[i] = findChild<TextBox*>(from(velmarin::output_boxes[i]));
+        outputs[i] = findChild<TextBox*>(from(velmarin::result_boxes[i].name));
         Q_ASSERT_X(outputs[i], "Form1", "the stored design lacks a result box");
+        outputs[i]->setAccessibleName(from(velmarin::result_boxes[i].accessible_name));
     }
     for (TextBox* box : findChildren<TextBox*>())
         connect(box, &TextBox::refused, this, [this, box](qsizetype length) {
@@ -180,10 +181,11 @@ void Form1::calculate() {
 
 void Form1::show_outcome(const velmarin::Outcome& outcome) {
     const auto index_of = [](std::string_view box) {
-        return static_cast<std::size_t>(std::find(velmarin::output_boxes.begin(), velmarin::output_boxes.end(), box) -
-                                        velmarin::output_boxes.begin());
+        std::size_t i = 0;
+        while (i < velmarin::result_boxes.size() && velmarin::result_boxes[i].name != box) ++i;
+        return i;
     };
-    std::array<bool, velmarin::output_boxes.size()> written{};
+    std::array<bool, velmarin::result_boxes.size()> written{};
     for (const velmarin::Write& w : outcome.writes) {
         const std::size_t i = index_of(w.box);
         outputs[i]->setText(from(w.text));
@@ -198,14 +200,14 @@ void Form1::show_outcome(const velmarin::Outcome& outcome) {
     }
 
     // The net reactance behind each effective value, for whoever wants it.
-    if (outcome.reactances) {
-        for (std::size_t k = 0; k < velmarin::harmonic_boxes.size(); ++k) {
-            const std::size_t i = index_of(velmarin::harmonic_boxes[k].effective);
+    if (outcome.calculation && outcome.calculation->net) {
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t i = velmarin::box_index(velmarin::Holds::effective, k);
             if (!written[i]) continue;
-            const velmarin::Reactance& x = (*outcome.reactances)[k];
+            const auto at = static_cast<std::size_t>(k);
             outputs[i]->setDetail(QStringLiteral("Net reactance at %1 GHz: %2 \u03A9")
-                                      .arg(from(velmarin::number_text(x.frequency)).trimmed(),
-                                           from(velmarin::number_text(x.ohms)).trimmed()));
+                                      .arg(from(velmarin::number_text(outcome.calculation->harmonic[at])).trimmed(),
+                                           from(velmarin::number_text((*outcome.calculation->net)[at])).trimmed()));
         }
     }
     if (outcome.failure) report(QStringLiteral("Velmarin: cannot calculate"), from(outcome.failure->message));

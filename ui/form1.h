@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "calculate.h"
+#include "presentation.h"
 #include "x11hints.h"
 
 class QMessageBox;
@@ -46,7 +46,7 @@ private:
     X11Hints x11_hints;
     std::unique_ptr<Ui::Form1> ui;
     // The result boxes, in the calculation's writing order.
-    std::array<TextBox*, velmarin::output_boxes.size()> outputs{};
+    std::array<TextBox*, velmarin::result_boxes.size()> outputs{};
     bool painted_once = false;
     bool placed = false;
     // The one failure message, shown again for each failure, so that

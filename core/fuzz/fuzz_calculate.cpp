@@ -5,7 +5,7 @@
 // read as the number an independent reading (strtod in the C locale, on the
 // text rewritten in plain ASCII with the unit folded in by moving the
 // decimal point) gives; every other text must be refused.
-#include "calculate.h"
+#include "presentation.h"
 #include "quantity.h"
 
 #include <clocale>
@@ -34,9 +34,6 @@ void check(bool ok, const char* what, std::string_view detail = {}) {
 
 // ---------------------------------------------------------------------------
 // Well-formed outcomes.
-
-constexpr std::string_view writing_order[] = {"fo_txt",  "fo2_txt", "fo3_txt",  "Fres_txt", "eff_txt",
-                                              "LC_txt",  "eff2_txt", "LC2_txt", "eff3_txt", "LC3_txt"};
 
 // "  ", an optional "-", digits, ".", two digits, then the suffix.
 bool is_number_text(std::string_view t, std::string_view suffix) {
@@ -84,7 +81,7 @@ void check_outcome(const velmarin::Outcome& out) {
     check(out.writes.size() <= 10, "more than ten writes");
     for (std::size_t i = 0; i < out.writes.size(); ++i) {
         const velmarin::Write& w = out.writes[i];
-        check(w.box == writing_order[i], "a box out of the writing order", w.box);
+        check(w.box == velmarin::result_boxes[i].name, "a box out of the writing order", w.box);
         const bool type_box = w.box.starts_with("LC");
         const bool effective_box = w.box.starts_with("eff");
         if (type_box) check(w.text == " Cap" || w.text == " Ind", "a type that is neither Cap nor Ind", w.text);

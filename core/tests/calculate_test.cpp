@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculate.h"
+#include "presentation.h"
 
 #include <gtest/gtest.h>
 
@@ -108,17 +108,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Calculate, CarriesTheNetReactancesAtEachHarmonic) {
     const Outcome out = calculate("1.9", "0.12", "3.0");
-    ASSERT_TRUE(out.reactances.has_value());
-    const auto& x = *out.reactances;
+    ASSERT_TRUE(out.calculation && out.calculation->net);
+    const auto& x = *out.calculation->net;
     const double expected_ohms[] = {-26.48935, -11.09583, -5.00961};
     const double expected_ghz[] = {1.9, 3.8, 5.7};
     for (std::size_t k = 0; k < 3; ++k) {
-        EXPECT_NEAR(x[k].ohms, expected_ohms[k], 1e-6 * std::abs(expected_ohms[k]));
-        EXPECT_NEAR(x[k].frequency, expected_ghz[k], 1e-12 * expected_ghz[k]);
+        EXPECT_NEAR(x[k], expected_ohms[k], 1e-6 * std::abs(expected_ohms[k]));
+        EXPECT_NEAR(out.calculation->harmonic[k], expected_ghz[k], 1e-12 * expected_ghz[k]);
     }
-    EXPECT_FALSE(calculate("0", "0.12", "3.0").reactances.has_value());
+    EXPECT_NEAR(*out.calculation->xl, 1.4325662256, 1e-9);
+    EXPECT_NEAR(*out.calculation->xc, 27.92192, 1e-5);
+    EXPECT_FALSE(calculate("0", "0.12", "3.0").calculation->net.has_value());
     // The zero substitutions give reactances even though resonance cannot be computed.
-    EXPECT_TRUE(calculate("1.9", "0", "3.0").reactances.has_value());
+    EXPECT_TRUE(calculate("1.9", "0", "3.0").calculation->net.has_value());
 }
 
 // Step 8 is finite wherever (Ls·Cs)·0.001 is, even where Ls·Cs alone is not:
@@ -145,20 +147,20 @@ TEST(Calculate, ResonanceOverTheWholeRangeOfItsProduct) {
             continue;
         }
         ASSERT_FALSE(out.failure.has_value()) << out.failure->message;
-        ASSERT_TRUE(out.resonance.has_value());
+        ASSERT_TRUE(out.calculation->resonance.has_value());
         // x87 long doubles have the exponent range to compute it directly.
         long double ls = 0, cs = 0;
         std::from_chars(c.ls, c.ls + std::strlen(c.ls), ls);
         std::from_chars(c.cs, c.cs + std::strlen(c.cs), cs);
         const long double expected = 1 / (2 * PI * std::sqrt(ls * cs * 0.001L));
-        EXPECT_NEAR(*out.resonance, static_cast<double>(expected), 1e-15 * static_cast<double>(expected));
+        EXPECT_NEAR(*out.calculation->resonance, static_cast<double>(expected), 1e-15 * static_cast<double>(expected));
     }
     // Opposite signs beyond the range are opposite signs, not an overflow.
     const Outcome opposite = calculate("1.9", "-1e200", "1e200");
     ASSERT_TRUE(opposite.failure.has_value());
     EXPECT_EQ(opposite.failure->cause, Cause::negative_square_root);
     // Within the range nothing changes: the default inputs' resonance.
-    EXPECT_NEAR(*calculate("1.9", "0.12", "3.0").resonance, 8.38820, 1e-6 * 8.38820);
+    EXPECT_NEAR(*calculate("1.9", "0.12", "3.0").calculation->resonance, 8.38820, 1e-6 * 8.38820);
 }
 
 TEST(Calculate, ReadsUnitsAndDecimalCommasLikePlainNumbers) {

@@ -2,7 +2,7 @@
 // Random texts and random numbers: whatever is typed, a run either goes to its
 // end or names the step it stopped at, and what it wrote is a prefix of the
 // fixed writing order.
-#include "calculate.h"
+#include "presentation.h"
 
 #include <gtest/gtest.h>
 

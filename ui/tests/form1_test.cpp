@@ -37,8 +37,13 @@ namespace {
 
 using Texts = QList<QPair<QString, QString>>;
 
-const QStringList result_boxes{"fo_txt",  "fo2_txt",  "fo3_txt", "Fres_txt", "eff_txt",
-                               "LC_txt",  "eff2_txt", "LC2_txt", "eff3_txt", "LC3_txt"};
+// The result boxes' names, in writing order.
+const QStringList result_boxes = [] {
+    QStringList names;
+    for (const velmarin::ResultBox& box : velmarin::result_boxes)
+        names << QString::fromLatin1(box.name.data(), qsizetype(box.name.size()));
+    return names;
+}();
 
 const Texts default_results{{"fo_txt", "  1.90"},      {"fo2_txt", "  3.80"},  {"fo3_txt", "  5.70"},
                             {"Fres_txt", "  8.39"},    {"eff_txt", "  3.16 pF"}, {"LC_txt", " Cap"},
@@ -216,9 +221,12 @@ private slots:
     void calculationAndDesignAgreeOnNames() {
         // The calculation names the result boxes and the inputs' captions; the
         // stored design must have the same.
-        for (std::string_view name : velmarin::output_boxes)
-            QVERIFY2(form->findChild<QLineEdit*>(QString::fromLatin1(name.data(), qsizetype(name.size()))),
-                     name.data());
+        for (const velmarin::ResultBox& box : velmarin::result_boxes) {
+            auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(box.name.data(), qsizetype(box.name.size())));
+            QVERIFY2(edit, box.name.data());
+            QCOMPARE(edit->accessibleName(),
+                     QString::fromUtf8(box.accessible_name.data(), qsizetype(box.accessible_name.size())));
+        }
         const std::pair<const char*, const velmarin::Quantity*> inputs[] = {
             {"Label1_4", &velmarin::frequency}, {"Label2_1", &velmarin::inductance}, {"Label3_2", &velmarin::capacitance}};
         for (const auto& [caption, quantity] : inputs) {
