@@ -82,4 +82,48 @@ std::vector<Write> box_texts(const Calculation& calculation);
 // and which input to change.
 std::string failure_message(const Stop& stop);
 
+// A value to 4 significant digits with the SI prefix that puts the number in
+// [1, 1000): si_text(3.16224, -12, "F") is "3.162 pF", si_text(8.3882, 9,
+// "Hz") "8.388 GHz". `value` is in units of 10^exponent of `unit`. Beyond
+// the prefixes (10^-24 to 10^24) the number is written with its exponent.
+std::string si_text(double value, int exponent, std::string_view unit);
+
+// The per-cent change of the effective value at harmonic k for one per cent
+// more Cs and one per cent more Ls: the derivatives of its logarithm.
+struct Sensitivity {
+    double to_cs, to_ls;
+};
+std::optional<Sensitivity> sensitivity(const Calculation& calculation, int k);
+
+// The description of the effective-value box of harmonic k (0 to 2), a line
+// each: the net reactance, the value to 4 digits, its place against
+// resonance, its sensitivities, and, when `before` is a run with other
+// inputs that reached this box, what the box held then and the change.
+// Empty when the calculation did not reach the box.
+std::string effective_description(const Calculation& now, int k, const Calculation* before);
+
+// The description of the resonant-frequency box: Fres to 4 digits.
+std::string resonance_description(const Calculation& calculation);
+
+// One sentence for a screen reader after a run: the resonance and each
+// harmonic's effective value and type, or the failure message.
+std::string summary(const Outcome& outcome);
+
+// What the boxes show, in writing order, and which of them hold an earlier
+// result: what a copy after a failed run holds.
+struct Shown {
+    std::array<std::string, result_boxes.size()> texts;
+    std::array<bool, result_boxes.size()> earlier{};
+};
+
+// All results as one table, as tab-separated text and as HTML: a header row,
+// a row for each harmonic, one for the resonance and one for each input as
+// read. After a complete run the numbers are at full precision; after a
+// failed one the cells hold what the boxes show, earlier results marked as
+// such, and a last row holds the message.
+struct Table {
+    std::string text, html;
+};
+Table results_table(const Outcome& outcome, const Shown& shown);
+
 }  // namespace velmarin

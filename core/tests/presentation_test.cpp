@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "presentation.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velmarin {
+namespace {
+
+TEST(SiText, FourDigitsWithThePrefixThatPutsTheNumberBetweenOneAndAThousand) {
+    const struct {
+        double value;
+        int exponent;
+        const char *unit, *text;
+    } cases[] = {
+        {3.16224, -12, "F", "3.162 pF"},
+        {0.035570, -9, "H", "35.57 pH"},
+        {1198.0, -9, "H", "1.198 \u00B5H"},
+        {8.38820, 9, "Hz", "8.388 GHz"},
+        {999.94, -12, "F", "999.9 pF"},
+        {999.95, -12, "F", "1.000 nF"},  // rounds up into the next prefix
+        {1000, -12, "F", "1.000 nF"},
+        {0.5, -15, "F", "500.0 aF"},
+        {-3.16224, -12, "F", "-3.162 pF"},
+        {0, -9, "H", "0 nH"},
+        {1e-30, -12, "F", "1.000e-42 F"},  // past the prefixes
+        {1e20, 9, "Hz", "1.000e29 Hz"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(si_text(c.value, c.exponent, c.unit), c.text) << c.value;
+}
+
+double effective_at(double f, double ls, double cs, int k) {
+    return calculate(Inputs{f, ls, cs}).effective[static_cast<std::size_t>(k)]->value;
+}
+
+// The closed forms against a central difference of the calculation itself,
+// below and above resonance and with both components negative.
+TEST(Sensitivity, AgreesWithAFiniteDifferenceOfTheCalculation) {
+    const struct {
+        double f, ls, cs;
+        int k;
+    } cases[] = {{1.9, 0.12, 3.0, 0}, {1.9, 0.12, 3.0, 2}, {10, 0.12, 3.0, 0}, {5, 0.12, 3.0, 0},
+                 {5, 0.12, 3.0, 1},   {1.9, -0.12, -3.0, 1}, {8.3, 0.12, 3.0, 0}};
+    const double h = 1e-6;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.f) + " GHz, harmonic " + std::to_string(c.k));
+        const std::optional<Sensitivity> s = sensitivity(calculate(Inputs{c.f, c.ls, c.cs}), c.k);
+        ASSERT_TRUE(s.has_value());
+        const double by_cs = (std::log(std::fabs(effective_at(c.f, c.ls, c.cs * (1 + h), c.k))) -
+                              std::log(std::fabs(effective_at(c.f, c.ls, c.cs * (1 - h), c.k)))) / (2 * h);
+        const double by_ls = (std::log(std::fabs(effective_at(c.f, c.ls * (1 + h), c.cs, c.k))) -
+                              std::log(std::fabs(effective_at(c.f, c.ls * (1 - h), c.cs, c.k)))) / (2 * h);
+        EXPECT_NEAR(s->to_cs, by_cs, 1e-4 * std::max(1.0, std::fabs(by_cs)));
+        EXPECT_NEAR(s->to_ls, by_ls, 1e-4 * std::max(1.0, std::fabs(by_ls)));
+    }
+}
+
+TEST(Descriptions, SayTheValueItsPlaceAndWhatItDependsOn) {
+    const Calculation defaults = calculate(Inputs{1.9, 0.12, 3.0});
+    EXPECT_EQ(effective_description(defaults, 0, nullptr),
+              "Net reactance at 1.90 GHz: -26.49 \u03A9\n"
+              "3.162 pF, capacitive\n"
+              "Fo/Fres = 0.2265, below resonance\n"
+              "+1.05 % per % Cs, +0.05 % per % Ls");
+    const Calculation high = calculate(Inputs{10, 0.12, 3.0});
+    EXPECT_EQ(effective_description(high, 0, nullptr),
+              "Net reactance at 10.00 GHz: 2.23 \u03A9\n"
+              "35.57 pH, inductive\n"
+              "Fo/Fres = 1.192, above resonance\n"
+              "+2.37 % per % Cs, +3.37 % per % Ls");
+    EXPECT_EQ(resonance_description(defaults), "8.388 GHz");
+
+    // A second run with other inputs says what the box held before.
+    const Calculation more_cs = calculate(Inputs{1.9, 0.12, 3.1});
+    const double change = (more_cs.effective[0]->value - defaults.effective[0]->value) / defaults.effective[0]->value;
+    const std::string was = effective_description(more_cs, 0, &defaults);
+    EXPECT_EQ(was.substr(was.rfind('\n') + 1), "was 3.16 pF: +" + number_text(change * 100).substr(2) + " %");
+    const std::string turned = effective_description(high, 0, &defaults);
+    EXPECT_EQ(turned.substr(turned.rfind('\n') + 1), "was 3.16 pF, capacitive");
+    // The same inputs again: nothing was.
+    EXPECT_EQ(effective_description(defaults, 0, &defaults), effective_description(defaults, 0, nullptr));
+    // A box the run did not reach has no description.
+    EXPECT_EQ(effective_description(calculate(Inputs{1.9, 0, 3.0}), 0, nullptr), "");
+}
+
+TEST(Summary, IsOneSentenceOrTheMessage) {
+    EXPECT_EQ(summary(calculate("1.9", "0.12", "3.0")),
+              "Resonance 8.39 GHz. At 1.90 GHz 3.16 pF, capacitive; at 3.80 GHz 3.77 pF, capacitive; at 5.70 GHz "
+              "5.57 pF, capacitive.");
+    const Outcome failed = calculate("1.9", "0", "3.0");
+    EXPECT_EQ(summary(failed), failed.failure->message);
+}
+
+std::vector<std::vector<std::string>> cells_of(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        rows.emplace_back();
+        std::size_t from = 0;
+        for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+            rows.back().push_back(line.substr(from, tab - from));
+        rows.back().push_back(line.substr(from));
+    }
+    return rows;
+}
+
+double read(const std::string& cell) {
+    double v = 0;
+    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), v);
+    EXPECT_TRUE(error == std::errc() && end == cell.data() + cell.size()) << cell;
+    return v;
+}
+
+// The copy, read back, gives exactly the box texts: the two cannot drift apart.
+TEST(ResultsTable, ReadsBackAsTheBoxTexts) {
+    for (const char* f : {"1.9", "10", "5", "1e-3"}) {
+        SCOPED_TRACE(f);
+        const Outcome out = calculate(f, "0.12", "3.0");
+        const Table table = results_table(out, {});
+        const auto rows = cells_of(table.text);
+        ASSERT_EQ(rows.size(), 8u);
+        EXPECT_EQ(rows[0], (std::vector<std::string>{"Quantity", "Frequency (GHz)", "Net reactance (\u03A9)", "Value",
+                                                     "Unit", "Type"}));
+        std::vector<Write> from_table;
+        for (int k = 0; k < 3; ++k)
+            from_table.push_back({result_boxes[box_index(Holds::harmonic, k)].name, number_text(read(rows[1 + k][1]))});
+        from_table.push_back({"Fres_txt", number_text(read(rows[4][1]))});
+        for (int k = 0; k < 3; ++k) {
+            const auto& row = rows[1 + std::size_t(k)];
+            from_table.push_back({result_boxes[box_index(Holds::effective, k)].name,
+                                  number_text(read(row[3]), " " + row[4])});
+            from_table.push_back({result_boxes[box_index(Holds::type, k)].name, " " + row[5]});
+            EXPECT_EQ(read(row[2]), (*out.calculation->net)[std::size_t(k)]);  // full precision
+        }
+        EXPECT_EQ(from_table, out.writes);
+        EXPECT_EQ(rows[5][0], "Input Fo");
+        EXPECT_EQ(read(rows[5][3]), out.calculation->inputs.frequency);
+        EXPECT_EQ(rows[6], (std::vector<std::string>{"Input Ls", "", "", "0.12", "nH", ""}));
+        EXPECT_NE(table.html.find("<th>Quantity</th>"), std::string::npos);
+        EXPECT_NE(table.html.find("<td>" + rows[1][5] + "</td>"), std::string::npos);
+    }
+}
+
+TEST(ResultsTable, AfterAFailureHoldsWhatTheBoxesShowAndTheMessage) {
+    const Outcome failed = calculate("2<3", "0.12", "3.0");
+    Shown shown;
+    shown.texts = {"  1.90", "  3.80", "  5.70", "  8.39", "  3.16 pF", " Cap", "", "", "", ""};
+    shown.earlier.fill(true);
+    const Table table = results_table(failed, shown);
+    const auto rows = cells_of(table.text);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"Fo", "1.90 (earlier result)", "", "3.16 pF (earlier result)", "",
+                                                 "Cap (earlier result)"}));
+    EXPECT_EQ(rows[2][3], "");
+    EXPECT_EQ(rows[5][0], "Message");
+    EXPECT_EQ(rows[5][1], failed.failure->message);
+    // Quoted input is escaped in HTML.
+    EXPECT_EQ(table.html.find("2<3"), std::string::npos);
+    EXPECT_NE(table.html.find("2&lt;3"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmarin
