@@ -158,7 +158,7 @@ Table results_table(const Outcome& outcome, const Shown& shown) {
     using Row = std::array<std::string, 6>;
     std::vector<Row> rows{{"Quantity", "Frequency (GHz)", "Net reactance (\u03A9)", "Value", "Unit", "Type"}};
     const std::optional<Calculation>& c = outcome.calculation;
-    if (!outcome.failure) {
+    if (!outcome.failure && c && c->effective[2]) {
         for (std::size_t k = 0; k < 3; ++k) {
             const Effective& e = *c->effective[k];
             rows.push_back({std::string(harmonic_names[k]), full(c->harmonic[k]), full((*c->net)[k]), full(e.value),

@@ -118,9 +118,9 @@ struct Shown {
 
 // All results as one table, as tab-separated text and as HTML: a header row,
 // a row for each harmonic, one for the resonance and one for each input as
-// read. After a complete run the numbers are at full precision; after a
-// failed one the cells hold what the boxes show, earlier results marked as
-// such, and a last row holds the message.
+// read. After a complete run the numbers are at full precision; otherwise
+// (a failed run, or none yet) the cells hold what the boxes show, earlier
+// results marked as such, and a last row holds any message.
 struct Table {
     std::string text, html;
 };

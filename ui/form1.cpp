@@ -3,7 +3,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -105,6 +108,14 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
                 std::string_view(name.constData(), std::size_t(name.size())), std::size_t(length),
                 std::size_t(TextBox::longest_text))));
         });
+    // Copy all results: Ctrl+Shift+C anywhere in the window, and in every
+    // box's context menu.
+    copy_all = new QAction(QStringLiteral("Copy all results"), this);
+    copy_all->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copy_all->setShortcutContext(Qt::WindowShortcut);
+    addAction(copy_all);
+    connect(copy_all, &QAction::triggered, this, &Form1::copy_all_results);
+    for (TextBox* box : findChildren<TextBox*>()) box->setWindowActions({copy_all});
     connect(ui->calc, &QPushButton::clicked, this, &Form1::calculate);
     ui->calc->installEventFilter(this);
     ui->Ls_txt->setFocus();
@@ -199,18 +210,36 @@ void Form1::show_outcome(const velmarin::Outcome& outcome) {
         outputs[i]->setDetail(QString());
     }
 
-    // The net reactance behind each effective value, for whoever wants it.
-    if (outcome.calculation && outcome.calculation->net) {
+    // What lies behind each value the boxes show, for whoever wants it.
+    if (const std::optional<velmarin::Calculation>& now = outcome.calculation) {
+        const velmarin::Calculation* const before = previous ? &*previous : nullptr;
         for (int k = 0; k < 3; ++k) {
             const std::size_t i = velmarin::box_index(velmarin::Holds::effective, k);
-            if (!written[i]) continue;
-            const auto at = static_cast<std::size_t>(k);
-            outputs[i]->setDetail(QStringLiteral("Net reactance at %1 GHz: %2 \u03A9")
-                                      .arg(from(velmarin::number_text(outcome.calculation->harmonic[at])).trimmed(),
-                                           from(velmarin::number_text((*outcome.calculation->net)[at])).trimmed()));
+            if (written[i]) outputs[i]->setDetail(from(velmarin::effective_description(*now, k, before)));
         }
+        const std::size_t fres = velmarin::box_index(velmarin::Holds::resonance);
+        if (written[fres]) outputs[fres]->setDetail(from(velmarin::resonance_description(*now)));
+        if (now->effective[0]) previous = now;
     }
+    // Pressing Calculate changes ten boxes away from the focus: a screen
+    // reader hears what came of it from the button (Qt tells it the
+    // description changed).
+    ui->calc->setAccessibleDescription(from(velmarin::summary(outcome)));
+    last_outcome = outcome;
     if (outcome.failure) report(QStringLiteral("Velmarin: cannot calculate"), from(outcome.failure->message));
+}
+
+void Form1::copy_all_results() {
+    velmarin::Shown shown;
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        shown.texts[i] = outputs[i]->text().toStdString();
+        shown.earlier[i] = outputs[i]->isStale();
+    }
+    const velmarin::Table table = velmarin::results_table(last_outcome, shown);
+    auto* data = new QMimeData;
+    data->setText(from(table.text));
+    data->setHtml(from(table.html));
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void Form1::report(const QString& title, const QString& message) {

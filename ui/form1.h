@@ -9,6 +9,7 @@
 #include "presentation.h"
 #include "x11hints.h"
 
+class QAction;
 class QMessageBox;
 class TextBox;
 namespace Ui {
@@ -35,6 +36,8 @@ private:
     // input texts, its writes applied to the boxes in order.
     void calculate();
     void show_outcome(const velmarin::Outcome& outcome);
+    // Puts every result on the clipboard as a table, as text and as HTML.
+    void copy_all_results();
     void report(const QString& title, const QString& message);
     void centre_failure_box();
     // A frame moved as little as it takes to lie inside the screen's available area.
@@ -52,4 +55,9 @@ private:
     // The one failure message, shown again for each failure, so that
     // nothing of it accumulates however many there are.
     QMessageBox* failure_box = nullptr;
+    QAction* copy_all = nullptr;
+    // The last run, for the copy, and the last that reached the effective
+    // values, for what the boxes held before. Kept in memory only.
+    velmarin::Outcome last_outcome;
+    std::optional<velmarin::Calculation> previous;
 };

@@ -2,6 +2,8 @@
 #include "textbox.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -209,6 +211,21 @@ void TextBox::changeEvent(QEvent* event) {
 void TextBox::resizeEvent(QResizeEvent* event) {
     QLineEdit::resizeEvent(event);
     forget_measures();
+}
+
+QMenu* TextBox::createContextMenu() {
+    QMenu* menu = createStandardContextMenu();
+    if (!window_actions_.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(window_actions_);
+    }
+    return menu;
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void TextBox::setDetail(const QString& detail) {

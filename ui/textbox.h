@@ -3,9 +3,13 @@
 
 #include <QFont>
 #include <QLineEdit>
+#include <QList>
 #include <QString>
 
 #include <optional>
+
+class QAction;
+class QMenu;
 
 // One of the window's single-line boxes. It holds its text exactly as
 // given, of any length, but never shows part of it as if it were the whole: a text wider
@@ -31,6 +35,10 @@ public:
     // A line for the tooltip and the accessible description, such as the
     // net reactance behind an effective value; empty for none.
     void setDetail(const QString& detail);
+    // Actions of the window's that the box's context menu offers after its own.
+    void setWindowActions(const QList<QAction*>& actions) { window_actions_ = actions; }
+    // The context menu: the line edit's own, then the window's actions.
+    QMenu* createContextMenu();
     // Marks the text as an earlier result with this note; empty clears it.
     void setStaleNote(const QString& note);
     bool isStale() const { return !stale_note_.isEmpty(); }
@@ -62,6 +70,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     struct Fit {
@@ -75,6 +84,7 @@ private:
 
     QString detail_;
     QString stale_note_;
+    QList<QAction*> window_actions_;
     bool applying_look_ = false;
     // What was measured, kept until the text, the font or the room changes:
     // a caret blink or a repaint measures nothing again.

@@ -393,6 +393,11 @@ def main():
         wait_for("Enter on Calculate to calculate",
                  lambda: all(Reader.text(boxes[n]) == t for n, t in effective.items()))
         time.sleep(0.2)  # the repaint
+        # What a screen reader hears of the run: the button's description.
+        button = boxes.get("Calculate")
+        check(button is not None and wait_for("the summary", lambda: button.description.startswith(
+            "Resonance 0.08 GHz. At 1.90 GHz 1197.66 nH, inductive;")),
+              f"the Calculate button describes the run as {button.description if button else None!r}")
         for name, (x, y, w, h) in effective_boxes.items():
             image = main_window.get_image(x, y, w, h, X.ZPixmap, 0xffffffff)
             check(not ink_reaches_an_edge(image, w, h), f"{name} shows a cut text without its mark")
@@ -454,6 +459,8 @@ def main():
             check(wait_for("the window to be active again", lambda: desktop.active() == main_window.id),
                   "the window is not active after the message")
             check(reader.focused() == "Calculate", f"the focus came back on {reader.focused()!r}, not Calculate")
+            check(button is not None and button.description.startswith("The resonant frequency cannot be computed"),
+                  f"after the failure the button describes {button.description if button else None!r}")
 
         # Closing it as a window manager does ends the program with status 0.
         end(desktop, app, main_window, "the window")

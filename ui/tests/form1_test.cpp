@@ -6,7 +6,9 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -321,12 +323,100 @@ private slots:
         expect_texts(default_results);
         for (const QString& name : result_boxes) QVERIFY2(!is_stale(name), qPrintable(name));
         QVERIFY(messages().isEmpty());
-        QCOMPARE(tooltip("eff_txt"), QString("Net reactance at 1.90 GHz: -26.49 \u03A9"));
-        QCOMPARE(tooltip("eff2_txt"), QString("Net reactance at 3.80 GHz: -11.10 \u03A9"));
-        QCOMPARE(tooltip("eff3_txt"), QString("Net reactance at 5.70 GHz: -5.01 \u03A9"));
+        QVERIFY(tooltip("eff_txt").startsWith("Net reactance at 1.90 GHz: -26.49 \u03A9\n3.162 pF, capacitive\n"));
+        QVERIFY(tooltip("eff2_txt").startsWith("Net reactance at 3.80 GHz: -11.10 \u03A9\n"));
+        QVERIFY(tooltip("eff3_txt").startsWith("Net reactance at 5.70 GHz: -5.01 \u03A9\n"));
         // Twice gives the same.
         press_calculate();
         expect_texts(default_results);
+    }
+
+    // Each effective value's tooltip and description are the presentation's
+    // text, and a second run with other inputs adds what the box held.
+    void descriptionsSayWhatLiesBehindTheBoxes() {
+        const auto expected = [](std::string_view f, std::string_view cs, int k, const velmarin::Calculation* before) {
+            const velmarin::Outcome out = velmarin::calculate(f, "0.12", cs);
+            return QString::fromStdString(velmarin::effective_description(*out.calculation, k, before));
+        };
+        press_calculate();
+        for (int k = 0; k < 3; ++k) {
+            const QString name = result_boxes[int(velmarin::box_index(velmarin::Holds::effective, k))];
+            QCOMPARE(tooltip(name), expected("1.9", "3.0", k, nullptr));
+            QCOMPARE(box(name)->accessibleDescription(), expected("1.9", "3.0", k, nullptr));
+        }
+        QCOMPARE(tooltip("Fres_txt"), QString("8.388 GHz"));
+        QVERIFY(!tooltip("Fres_txt").contains("earlier"));
+
+        const velmarin::Calculation defaults = *velmarin::calculate("1.9", "0.12", "3.0").calculation;
+        type_into("Cs_txt", "3.1");
+        press_calculate();
+        QCOMPARE(tooltip("eff_txt"), expected("1.9", "3.1", 0, &defaults));
+        QVERIFY(tooltip("eff_txt").contains("\nwas 3.16 pF: +"));
+        type_into("freq_txt", "10");
+        press_calculate();
+        QVERIFY(tooltip("eff_txt").endsWith("\nwas 3.27 pF, capacitive"));
+        // A failed run leaves the marks of earlier results, not their details.
+        type_into("Ls_txt", "0");
+        press_calculate();
+        dismiss_messages();
+        QVERIFY(tooltip("eff_txt").startsWith("Not updated by the last calculation"));
+    }
+
+    // Ctrl+Shift+C anywhere, or the entry in any box's context menu, puts
+    // every result on the clipboard as text and as HTML; a box's own Copy
+    // still copies its exact text.
+    void copyAllResults() {
+        press_calculate();
+        const velmarin::Outcome out = velmarin::calculate("1.9", "0.12", "3.0");
+        const velmarin::Table table = velmarin::results_table(out, {});
+        QApplication::clipboard()->clear();
+        QTest::keyClick(box("Cs_txt"), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        QCOMPARE(data->text(), QString::fromStdString(table.text));
+        QVERIFY(data->hasHtml());
+        QVERIFY(data->html().contains("<table>"));
+        QVERIFY(data->html().contains("<td>3.1622"));
+
+        QApplication::clipboard()->clear();
+        for (const char* name : {"freq_txt", "eff2_txt", "Fres_txt"}) {
+            std::unique_ptr<QMenu> menu(box(name)->createContextMenu());
+            QAction* entry = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text() == "Copy all results") entry = a;
+            QVERIFY2(entry, name);
+            entry->trigger();
+            QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(table.text));
+        }
+        box("eff_txt")->setFocus();
+        box("eff_txt")->selectAll();
+        QTest::keyClick(box("eff_txt"), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("  3.16 pF"));
+
+        // After a failure: what the boxes show, earlier results marked, and the message.
+        type_into("Ls_txt", "0");
+        press_calculate();
+        dismiss_messages();
+        QTest::keyClick(box("Ls_txt"), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY(copied.contains("\t8.39 (earlier result)\t"));
+        QVERIFY(copied.contains("\t1.90\t"));
+        QVERIFY(copied.contains("Message\tThe resonant frequency cannot be computed because Ls (nH) is 0."));
+    }
+
+    // A screen reader hears each run's outcome from the Calculate button.
+    void summaryOnTheButton() {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(calc());
+        press_calculate();
+        QCOMPARE(button->text(QAccessible::Description),
+                 QString::fromStdString(velmarin::summary(velmarin::calculate("1.9", "0.12", "3.0"))));
+        QVERIFY(button->text(QAccessible::Description).startsWith("Resonance 8.39 GHz. At 1.90 GHz 3.16 pF"));
+        type_into("Ls_txt", "0");
+        press_calculate();
+        dismiss_messages();
+        QCOMPARE(button->text(QAccessible::Description),
+                 QString("The resonant frequency cannot be computed because Ls (nH) is 0. Enter an inductance other "
+                         "than 0."));
     }
 
     void unitsInTheInputs() {
