@@ -51,11 +51,12 @@ bool is_number_text(std::string_view t, std::string_view suffix) {
 
 // Well-formed UTF-8 with no control, bidirectional or zero-width character,
 // checked here independently of the implementation's own decoder.
-bool is_clean_utf8(std::string_view s) {
+// `lines`: tabs and line feeds allowed, as in a table or a tooltip.
+bool is_clean_utf8(std::string_view s, bool lines = false) {
     for (std::size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
         if (b < 0x80) {
-            if (b < 0x20 || b == 0x7F) return false;
+            if ((b < 0x20 && !(lines && (b == '\n' || b == '\t'))) || b == 0x7F) return false;
             ++i;
             continue;
         }
@@ -99,6 +100,21 @@ void check_outcome(const velmarin::Outcome& out) {
     } else {
         check(out.writes.size() == 10, "a run that ended early without a failure");
     }
+    // Every other text made of the outcome: clean, and of a size a tooltip,
+    // a screen reader or a clipboard takes.
+    const auto readable = [](const std::string& text, const char* what) {
+        check(is_clean_utf8(text, true), what, text);
+        check(text.size() < 2000, what, text);
+    };
+    readable(velmarin::summary(out), "a malformed summary");
+    if (out.calculation) {
+        for (int k = 0; k < 3; ++k)
+            readable(velmarin::effective_description(*out.calculation, k, &*out.calculation), "a malformed description");
+        readable(velmarin::resonance_description(*out.calculation), "a malformed resonance description");
+    }
+    const velmarin::Table table = velmarin::results_table(out, {});
+    check(is_clean_utf8(table.text, true), "a malformed table", table.text);
+    check(table.html.starts_with("<table>\n") && table.html.ends_with("</table>\n"), "an unclosed table", table.html);
 }
 
 // ---------------------------------------------------------------------------
