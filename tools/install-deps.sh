@@ -17,6 +17,7 @@ packages=(
     kwin-x11 mutter xfwm4 kwin-wayland     # under each desktop's window manager, X11 and Wayland,
     dbus-daemon at-spi2-core python3-pyatspi   # with its own session bus, read back by a screen reader
     dbus-x11                               # what launches a bus where there is none, which the program must not use
+    xclip                                  # reading the clipboard back as another program pastes it
     binutils-mingw-w64-x86-64              # compiling the Windows version record in a test
     desktop-file-utils appstream appstream-compose   # the desktop entry, the metainfo, a software-centre catalogue
     dpkg-dev file                          # cpack -G DEB, its library dependencies and Debian's build flags

@@ -11,6 +11,7 @@ Usage: x11_window_test.py PROGRAM [WINDOW_MANAGER]
 Exits with 77, skipped, when the window manager is not installed."""
 import os
 import shutil
+import subprocess
 import sys
 import time
 
@@ -393,6 +394,23 @@ def main():
         wait_for("Enter on Calculate to calculate",
                  lambda: all(Reader.text(boxes[n]) == t for n, t in effective.items()))
         time.sleep(0.2)  # the repaint
+        # What lies behind a box, as a screen reader reads it.
+        fo_box = boxes["Effective value at Fo (pF or nH)"]
+        check(fo_box.description.startswith("Net reactance at 1.90 GHz: ") and "1.198 \u00b5H, inductive" in
+              fo_box.description, f"the effective value's description is {fo_box.description!r}")
+        # Copy all results, as another program pastes them: text and HTML.
+        desktop.key("c", "Control_L", "Shift_L")
+        time.sleep(0.3)
+
+        def clipboard(target):
+            p = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", target], env=session.env,
+                               capture_output=True, timeout=10)
+            return p.stdout.decode(errors="replace") if p.returncode == 0 else ""
+        copied = wait_for("the copied results", lambda: clipboard("UTF8_STRING"))
+        check(copied and copied.startswith("Quantity\tFrequency (GHz)\t") and "\nFo\t1.9\t" in copied
+              and "\nInput Ls\t\t\t1200\tnH\t" in copied, f"the clipboard holds {copied!r}")
+        check("<td>Ind</td>" in clipboard("text/html"), "the clipboard holds no HTML table")
+
         # What a screen reader hears of the run: the button's description.
         button = boxes.get("Calculate")
         check(button is not None and wait_for("the summary", lambda: button.description.startswith(
