@@ -128,10 +128,11 @@ std::string printable(std::string_view text, std::size_t limit) {
             at += size;
         }
         out += "\u2026";
-        // A byte that continues a sequence never starts one: from the first
-        // byte that does not, the ends decode as the whole text would.
+        // A byte that continues a sequence never starts one, and a sequence
+        // has at most three: past them the end decodes as the whole text
+        // would, stray continuation bytes included.
         std::size_t from = text.size() - window;
-        while (is_continuation(text[from])) ++from;
+        for (int i = 0; i < 3 && is_continuation(text[from]); ++i) ++from;
         const std::vector<Piece> end = pieces_of(text.substr(from));
         std::size_t tail = end.size();
         for (used = 0; tail > 0 && used + end[tail - 1].width <= tail_room;) used += end[--tail].width;

@@ -48,6 +48,10 @@ TEST(Printable, LongTextsShowTheirEndsAsTheyStand) {
     // Three-byte characters, so that the end's first byte lies inside one.
     EXPECT_EQ(printable(repeat("\u20AC", 1000)), repeat("\u20AC", 26) + "\u2026" + repeat("\u20AC", 13));
     EXPECT_EQ(printable(repeat("\xff", 200) + repeat("7", 200)), repeat("<0xFF>", 4) + "\u2026" + repeat("7", 13));
+    // Nothing but stray continuation bytes: each is a character of its own.
+    EXPECT_EQ(printable(repeat("\x95", 1000)), repeat("<0x95>", 4) + "\u2026" + repeat("<0x95>", 2));
+    // The first three make a character with the lead before them (U+2095).
+    EXPECT_EQ(printable("\xe2\x82" + repeat("\x95", 1000)), "\u2095" + repeat("<0x95>", 4) + "\u2026" + repeat("<0x95>", 2));
 }
 
 }  // namespace
