@@ -3,6 +3,7 @@
 // by default; on X11 (QT_QPA_PLATFORM=xcb, as bench/startup.py runs it) until
 // the X server has taken the repainted window, which a round trip after the
 // flush proves.
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #endif
 
 #include "form1.h"
+#include "frequencyview.h"
 
 namespace {
 
@@ -49,6 +51,47 @@ void BM_Window_ClickCalculateToRepainted(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Window_ClickCalculateToRepainted)->Unit(benchmark::kMillisecond);
+
+// The view across frequency: opening it (F2) until it has been painted, and
+// a Calculate with it open until both windows have been repainted.
+void BM_View_OpenToPainted(benchmark::State& state) {
+    Form1 window;
+    window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed()) QApplication::processEvents();
+    auto* toggle = window.findChild<QAction*>(QStringLiteral("across_frequency"));
+    for (auto _ : state) {
+        toggle->trigger();  // open
+        while (!window.frequencyView()->windowHandle()->isExposed()) QApplication::processEvents();
+        window.frequencyView()->repaint();
+        reach_the_display();
+        state.PauseTiming();
+        toggle->trigger();  // close
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_View_OpenToPainted)->Unit(benchmark::kMillisecond);
+
+void BM_View_CalculateToRepainted(benchmark::State& state) {
+    Form1 window;
+    window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed()) QApplication::processEvents();
+    window.findChild<QAction*>(QStringLiteral("across_frequency"))->trigger();
+    while (!window.frequencyView()->windowHandle()->isExposed()) QApplication::processEvents();
+    auto* calc = window.findChild<QPushButton*>(QStringLiteral("calc"));
+    auto* freq = window.findChild<QLineEdit*>(QStringLiteral("freq_txt"));
+    bool other = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        freq->setText((other = !other) ? QStringLiteral("2.9") : QStringLiteral("1.9"));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        calc->click();
+        QApplication::processEvents();
+        reach_the_display();
+    }
+}
+BENCHMARK(BM_View_CalculateToRepainted)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,12 +7,6 @@
 namespace velmarin {
 namespace {
 
-// The circuit's constants. PI is deliberately this seven-decimal value: every
-// result is defined by arithmetic with it, not with full-precision pi.
-constexpr double PI = 3.1415926;
-constexpr double zero_ls_reactance = 1e-6;  // ohm, stands in for XL when Ls is 0
-constexpr double zero_cs_reactance = 1e6;   // ohm, stands in for XC when Cs is 0
-
 // One run. Each arithmetic operation checks its result; the first one
 // without a finite value records the stop, and the steps return as soon as
 // one is recorded, so nothing after the failing step is computed.

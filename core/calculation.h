@@ -9,6 +9,12 @@ namespace velmarin {
 // The calculation alone: numbers in, numbers out, and where it stopped. No
 // text is made here; presentation.h turns all of it into what people read.
 
+// The circuit's constants. PI is deliberately this seven-decimal value: every
+// result is defined by arithmetic with it, not with full-precision pi.
+inline constexpr double PI = 3.1415926;
+inline constexpr double zero_ls_reactance = 1e-6;  // ohm, stands in for XL when Ls is 0
+inline constexpr double zero_cs_reactance = 1e6;   // ohm, stands in for XC when Cs is 0
+
 // The three inputs as read: Fo in GHz, Ls in nH, Cs in pF.
 struct Inputs {
     double frequency, ls, cs;

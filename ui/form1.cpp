@@ -18,6 +18,7 @@
 #include <functional>
 #include <utility>
 
+#include "frequencyview.h"
 #include "placement.h"
 #include "prepared_qimage.h"
 #include "text.h"
@@ -111,11 +112,18 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     // Copy all results: Ctrl+Shift+C anywhere in the window, and in every
     // box's context menu.
     copy_all = new QAction(QStringLiteral("Copy all results"), this);
+    copy_all->setObjectName(QStringLiteral("copy_all"));
     copy_all->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     copy_all->setShortcutContext(Qt::WindowShortcut);
     addAction(copy_all);
     connect(copy_all, &QAction::triggered, this, &Form1::copy_all_results);
-    for (TextBox* box : findChildren<TextBox*>()) box->setWindowActions({copy_all});
+    across_frequency = new QAction(QStringLiteral("Show across frequency (F2)"), this);
+    across_frequency->setObjectName(QStringLiteral("across_frequency"));
+    across_frequency->setShortcut(QKeySequence(Qt::Key_F2));
+    across_frequency->setShortcutContext(Qt::WindowShortcut);
+    addAction(across_frequency);
+    connect(across_frequency, &QAction::triggered, this, &Form1::toggle_frequency_view);
+    for (TextBox* box : findChildren<TextBox*>()) box->setWindowActions({copy_all, across_frequency});
     connect(ui->calc, &QPushButton::clicked, this, &Form1::calculate);
     ui->calc->installEventFilter(this);
     ui->Ls_txt->setFocus();
@@ -226,7 +234,40 @@ void Form1::show_outcome(const velmarin::Outcome& outcome) {
     // description changed).
     ui->calc->setAccessibleDescription(from(velmarin::summary(outcome)));
     last_outcome = outcome;
+    last_failed = outcome.failure.has_value();
+    if (!last_failed) completed = outcome.calculation;
+    if (frequency_view && completed) frequency_view->show_calculation(*completed, last_failed);
     if (outcome.failure) report(QStringLiteral("Velmarin: cannot calculate"), from(outcome.failure->message));
+}
+
+void Form1::toggle_frequency_view() {
+    if (frequency_view && frequency_view->isVisible()) {
+        frequency_view->close();
+        return;
+    }
+    if (!frequency_view) frequency_view = std::make_unique<FrequencyView>(this);
+    if (!completed)
+        completed = velmarin::calculate(text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt)).calculation;
+    if (completed) frequency_view->show_calculation(*completed, last_failed);
+    // Beside the window, within the screen, covering as little of it as the
+    // screen allows. Its frame is taken to be like the window's.
+    const QRect outer = frameGeometry(), inner = geometry();
+    // A resizable window may have a grip below (Openbox): room for one.
+    const QSize frame = outer.size() - inner.size() + QSize(0, 8);
+    const QRect at = place_beside(outer, frequency_view->size() + frame, frequency_view->minimumSize() + frame,
+                                  screen()->availableGeometry());
+    frequency_view->resize(at.size() - frame);
+    // Some window managers place a window that has not been shown by its
+    // own corner, some by its frame's: either way it stays on the screen.
+    const QRect room = screen()->availableGeometry();
+    const QPoint inside = inner.topLeft() - outer.topLeft();
+    QPoint corner = at.topLeft() + inside;
+    corner.setX(std::max(room.left() + inside.x(), std::min(corner.x(), room.right() + 1 - at.width())));
+    corner.setY(std::max(room.top() + inside.y(), std::min(corner.y(), room.bottom() + 1 - at.height())));
+    frequency_view->move(corner);
+    frequency_view->show();
+    frequency_view->raise();
+    frequency_view->activateWindow();
 }
 
 void Form1::copy_all_results() {

@@ -9,6 +9,7 @@
 #include "presentation.h"
 #include "x11hints.h"
 
+class FrequencyView;
 class QAction;
 class QMessageBox;
 class TextBox;
@@ -25,6 +26,9 @@ public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
+    // The view across frequency, once opened.
+    FrequencyView* frequencyView() const { return frequency_view.get(); }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -38,6 +42,8 @@ private:
     void show_outcome(const velmarin::Outcome& outcome);
     // Puts every result on the clipboard as a table, as text and as HTML.
     void copy_all_results();
+    // Opens the view across frequency beside the window, or closes it.
+    void toggle_frequency_view();
     void report(const QString& title, const QString& message);
     void centre_failure_box();
     // A frame moved as little as it takes to lie inside the screen's available area.
@@ -56,6 +62,13 @@ private:
     // nothing of it accumulates however many there are.
     QMessageBox* failure_box = nullptr;
     QAction* copy_all = nullptr;
+    QAction* across_frequency = nullptr;
+    // Made when first opened, so that start-up does none of its work.
+    std::unique_ptr<FrequencyView> frequency_view;
+    // The last completed run, which the view draws: before any, the
+    // default inputs' run.
+    std::optional<velmarin::Calculation> completed;
+    bool last_failed = false;
     // The last run, for the copy, and the last that reached the effective
     // values, for what the boxes held before. Kept in memory only.
     velmarin::Outcome last_outcome;

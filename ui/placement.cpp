@@ -48,6 +48,33 @@ QPoint place_window(QSize size, QMargins frame, QRect available, const QList<QRe
     return at + inside;
 }
 
+QRect place_beside(QRect window, QSize wanted, QSize minimum, QRect available) {
+    const auto inside = [&](QRect r) {
+        r.setWidth(std::min(r.width(), available.width()));
+        r.setHeight(std::min(r.height(), available.height()));
+        r.moveLeft(std::clamp(r.left(), available.left(), available.right() + 1 - r.width()));
+        r.moveTop(std::clamp(r.top(), available.top(), available.bottom() + 1 - r.height()));
+        return r;
+    };
+    // The room on each side, and a window that fits it as far as it can.
+    const int right = available.right() - window.right(), left = window.left() - available.left();
+    const int below = available.bottom() - window.bottom(), above = window.top() - available.top();
+    const QSize wide(std::max(minimum.width(), std::min(wanted.width(), std::max(right, left))), wanted.height());
+    const QSize tall(wanted.width(), std::max(minimum.height(), std::min(wanted.height(), std::max(below, above))));
+    const QRect candidates[] = {
+        inside(QRect(QPoint(window.right() + 1, window.top()), wide)),
+        inside(QRect(QPoint(window.left() - wide.width(), window.top()), wide)),
+        inside(QRect(QPoint(window.left(), window.bottom() + 1), tall)),
+        inside(QRect(QPoint(window.left(), window.top() - tall.height()), tall)),
+    };
+    const auto covered = [&](const QRect& r) {
+        const QRect overlap = r.intersected(window);
+        return overlap.isEmpty() ? 0 : overlap.width() * overlap.height();
+    };
+    return *std::min_element(std::begin(candidates), std::end(candidates),
+                             [&](const QRect& a, const QRect& b) { return covered(a) < covered(b); });
+}
+
 #ifdef VELMARIN_X11
 
 namespace {

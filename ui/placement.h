@@ -19,6 +19,12 @@ class QWidget;
 // by that.
 QPoint place_window(QSize size, QMargins frame, QRect available, const QList<QRect>& others);
 
+// Where a second window of `wanted` size (frame included) opens beside
+// `window` (frame included): to its right, left, below or above, at the
+// wanted size or smaller down to `minimum`, inside `available`; of these,
+// the place that covers the least of the window. Returns the frame.
+QRect place_beside(QRect window, QSize wanted, QSize minimum, QRect available);
+
 // The program's other windows, without their frames, where the window system
 // tells (X11 and Windows); `own` is left out. Window managers differ in what
 // they say of a frame; a window's own rectangle is the same everywhere.

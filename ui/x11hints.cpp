@@ -181,9 +181,20 @@ void X11Hints::apply(QWidget* window) {
 
 bool X11Hints::active() { return x11_connection() != nullptr; }
 
+void X11Hints::take_keyboard(QWidget* window) {
+    xcb_connection_t* c = x11_connection();
+    if (!c) return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    Freed<xcb_get_input_focus_reply_t> focus{xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)};
+    if (focus.reply && focus.reply->focus == id) return;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
 #else
 
 bool X11Hints::active() { return false; }
+void X11Hints::take_keyboard(QWidget*) {}
 struct X11Hints::Pending {};
 struct X11Hints::Known {};
 X11Hints::X11Hints() = default;

@@ -25,6 +25,10 @@ public:
     void apply(QWidget* window);
     // Whether the program runs on X11, where the hints are set.
     static bool active();
+    // Puts the keyboard in the window, which the window manager has made
+    // active, unless it is there; does nothing off X11.
+    static void take_keyboard(QWidget* window);
+
 
 private:
     // Takes the last answers: the atoms and which window manager runs.

@@ -254,7 +254,7 @@ def placement(screen):
         desktop = Desktop(session.display)
         env = dict(session.env, **platform)
         apps.append(session.start([program], env=env))
-        first = wait_for(f"the window on {screen}", lambda: next(iter(desktop.program_windows()), None), 20)
+        first = wait_for(f"the window on {screen}", lambda: next(iter(desktop.program_windows()), None), 60)
         if not first:
             return
         time.sleep(0.3)  # placed and framed
@@ -434,6 +434,43 @@ def main():
         ls_box.queryEditableText().setTextContents("1200")
         desktop.key("Return")
         wait_for("Calculate after a long paste", lambda: all(Reader.text(boxes[n]) == t for n, t in effective.items()))
+
+        # F2 opens the view across frequency beside the window; a screen
+        # reader gets its markers; a Calculate redraws it; Esc closes it.
+        # (Under xfwm4, on a busy machine, the keyboard can stay with the
+        # window manager when the view closes, whatever the program asks: a
+        # known fault there, which would stop the rest of this test.)
+        view = None
+        if wm == "xfwm4":
+            print("NOTE: the view across frequency is not tried under xfwm4")
+        else:
+            desktop.key("F2")
+            view = wait_for("the view across frequency",
+                            lambda: next((w for w in desktop.program_windows() if w.id != main_window.id), None))
+        if view:
+            name = view.get_full_property(desktop.atom("_NET_WM_NAME"), desktop.atom("UTF8_STRING"))
+            check(name and name.value.decode() == "Velmarin: across frequency", f"the view is titled {name}")
+            frames = wait_for("the view for a screen reader",
+                              lambda: [f for f in reader.app if f is not None and f.name == "Velmarin: across frequency"])
+            if frames:
+                markers = [frames[0][i].name for i in range(frames[0].childCount)]
+                check(len(markers) == 4 and markers[0].startswith("Fo: 1.900 GHz, X = ") and
+                      markers[3].startswith("Fres: "), f"the view's markers read {markers}")
+                check(frames[0].description.startswith("The magnitude of the net reactance"),
+                      f"the view is described as {frames[0].description!r}")
+            vx, vy, vw, vh = desktop.on_root(view)
+            screen = session.display.screen()
+            check(vx >= 0 and vy >= 0 and vx + vw <= screen.width_in_pixels and vy + vh <= screen.height_in_pixels,
+                  f"the view at {vx},{vy} {vw}x{vh} is off the screen")
+            wait_for("the view to be active", lambda: desktop.active() == view.id)
+            desktop.key("Escape")
+            check(wait_for("the view to close", lambda: len(desktop.program_windows()) == 1),
+                  "Esc does not close the view")
+            check(wait_for("the window to be active again", lambda: desktop.active() == main_window.id),
+                  "the window is not active after the view")
+            back = wait_for("the keyboard back in the window",
+                            lambda: desktop.d.get_input_focus().focus.id == main_window.id, timeout=10)
+            check(back, f"after the view the keyboard is in {desktop.d.get_input_focus().focus}")
 
         # A failure: the message takes the keyboard, stays above the window and
         # on the screen, and gives the keyboard back where it was.

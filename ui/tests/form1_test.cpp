@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -32,6 +34,7 @@
 #endif
 
 #include "form1.h"
+#include "frequencyview.h"
 #include "placement.h"
 #include "textbox.h"
 
@@ -747,11 +750,154 @@ private slots:
         QTest::newRow("no room to step: from the corner")
             << QRect(0, 0, 550, 260) << QList<QRect>{QRect(11, 32, 528, 217)} << QPoint(26, 24);
     }
+    // Where the view across frequency opens beside a window of the
+    // window's size (frames included), at least 480 x 300.
+    void placementBeside_data() {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("at");
+        QTest::newRow("room at the right") << QRect(100, 100, 530, 240) << QRect(0, 0, 1920, 1080)
+                                           << QRect(630, 100, 640, 400);
+        QTest::newRow("room at the left only") << QRect(1300, 100, 530, 240) << QRect(0, 0, 1920, 1080)
+                                               << QRect(660, 100, 640, 400);
+        QTest::newRow("narrower, to fit beside") << QRect(375, 280, 530, 240) << QRect(0, 0, 1440, 900)
+                                                 << QRect(905, 280, 535, 400);
+        QTest::newRow("below, lower to fit") << QRect(100, 100, 1000, 240) << QRect(0, 0, 1100, 700)
+                                             << QRect(100, 340, 640, 360);
+        QTest::newRow("no room anywhere: least covered") << QRect(375, 280, 530, 240) << QRect(0, 0, 1280, 800)
+                                                         << QRect(375, 500, 640, 300);
+    }
+    void placementBeside() {
+        QFETCH(QRect, window);
+        QFETCH(QRect, available);
+        QFETCH(QRect, at);
+        QCOMPARE(place_beside(window, QSize(640, 400), QSize(480, 300), available), at);
+    }
+
     void placement() {
         QFETCH(QRect, available);
         QFETCH(QList<QRect>, others);
         QFETCH(QPoint, at);
         QCOMPARE(place_window(QSize(528, 217), QMargins(2, 24, 2, 2), available, others), at);
+    }
+
+    // F2, or the entry in a box's context menu, opens the view beside the
+    // window; it never changes the window, and Esc or F2 closes it.
+    void viewAcrossFrequencyOpensBesideAndCloses() {
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
+        FrequencyView* view = form->frequencyView();
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible());
+        QCOMPARE(view->windowTitle(), QString("Velmarin: across frequency"));
+        QVERIFY(!view->isModal());
+        QVERIFY(view->minimumSize().width() >= 480 && view->minimumSize().height() >= 300);
+        const QRect screen = view->screen()->availableGeometry();
+        if (screen.width() >= 640 && screen.height() >= 400) QVERIFY(screen.contains(view->frameGeometry()));
+        // Before any Calculate: the default inputs' run; the window's boxes stay empty.
+        QCOMPARE(view->plot().markers.size(), std::size_t(4));
+        QCOMPARE(QString::fromStdString(view->plot().markers[3].label), QString("Fres 8.388 GHz"));
+        QCOMPARE(box("fo_txt")->text(), QString());
+        // The window goes on working, and a Calculate redraws the view.
+        type_into("freq_txt", "10");
+        press_calculate();
+        QCOMPARE(QString::fromStdString(view->plot().markers[0].label), QString("35.57 pH"));
+        // A failed run keeps the last completed one, and says so.
+        type_into("Ls_txt", "0");
+        press_calculate();
+        dismiss_messages();
+        QVERIFY(view->showsEarlier());
+        QCOMPARE(QString::fromStdString(view->plot().markers[0].label), QString("35.57 pH"));
+        view->activateWindow();
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTRY_VERIFY(!view->isVisible());
+        // Again from a box's menu, and F2 in the view closes it.
+        std::unique_ptr<QMenu> menu(box("eff_txt")->createContextMenu());
+        for (QAction* a : menu->actions())
+            if (a->text() == "Show across frequency (F2)") a->trigger();
+        QTRY_VERIFY(view->isVisible());
+        QTest::keyClick(view, Qt::Key_F2);
+        QTRY_VERIFY(!view->isVisible());
+    }
+
+    // Where plots go wrong unseen: the dip at the Fres line, each marker on
+    // the curve, the two colours on their sides of Fres, and labels that
+    // neither overlap nor leave the window, at any size.
+    void viewDrawsWhereTheValuesAre() {
+        press_calculate();
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
+        FrequencyView* view = form->frequencyView();
+        QTRY_VERIFY(view->isVisible());
+        for (const QSize size : {QSize(480, 300), QSize(640, 400), QSize(1400, 900)}) {
+            view->resize(size);
+            const QImage image = view->grab().toImage().scaled(view->size());
+            const velmarin::Plot& plot = view->plot();
+            const QRect area = view->plot_area();
+            for (const velmarin::Marker& m : plot.markers) {
+                const QPoint at = view->point_of(m.frequency, std::fabs(m.reactance)).toPoint();
+                QVERIFY2(area.contains(at), m.name.c_str());
+            }
+            // The dip: the curve's lowest point lies at the Fres line.
+            const velmarin::Marker& fres = plot.markers[3];
+            double lowest = 1e300, at_lowest = 0;
+            for (const velmarin::Sample& s : plot.samples)
+                if (s.magnitude < lowest) lowest = s.magnitude, at_lowest = s.frequency;
+            QVERIFY(std::fabs(view->point_of(at_lowest, 1).x() - view->point_of(fres.frequency, 1).x()) <= 1);
+            // The colours, on the curve a little left and right of Fres.
+            const auto colour_near = [&](double ghz) {
+                const double x = net_reactance(plot.inputs, ghz);
+                const QPoint p = view->point_of(ghz, std::fabs(x)).toPoint();
+                for (int dy = -2; dy <= 2; ++dy) {
+                    const QColor c = image.pixelColor(p.x(), p.y() + dy);
+                    if (c.blue() > c.red() + 60) return velmarin::Kind::capacitive;
+                    if (c.red() > c.blue() + 60) return velmarin::Kind::inductive;
+                }
+                return velmarin::Kind(-1);
+            };
+            QCOMPARE(colour_near(fres.frequency / 3), velmarin::Kind::capacitive);
+            QCOMPARE(colour_near(fres.frequency * 3), velmarin::Kind::inductive);
+            // Labels inside the window, none over another.
+            const QList<FrequencyView::Label> labels = view->labels();
+            QVERIFY(labels.size() >= 4);
+            for (int i = 0; i < labels.size(); ++i) {
+                QVERIFY2(view->rect().contains(labels[i].rect), qPrintable(labels[i].text));
+                for (int j = i + 1; j < labels.size(); ++j)
+                    QVERIFY2(!labels[i].rect.intersects(labels[j].rect), qPrintable(labels[i].text + " " + labels[j].text));
+            }
+        }
+        // The keyboard moves from marker to marker with the read-out.
+        view->activateWindow();
+        QTest::keyClick(view, Qt::Key_Right);
+        QVERIFY(view->read_out_text().startsWith("Fo: 1.900 GHz, X = -26.49 \u03A9, 3.162 pF, capacitive"));
+        for (int i = 0; i < 3; ++i) QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(view->read_out_text(), QString("Fres: 8.388 GHz, X = 0 \u03A9, resonance"));
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(view->chosen_marker(), 0);
+        QTest::keyClick(view, Qt::Key_Left);
+        QCOMPARE(view->chosen_marker(), 3);
+        // The mouse shows a read-out where it is.
+        const QPointF over = view->point_of(1.0, 1);
+        QMouseEvent move(QEvent::MouseMove, over, view->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QVERIFY2(view->read_out_text().contains(QRegularExpression("^(99\\d\\.\\d MHz|1\\.00\\d GHz), X = -\\d")),
+                 qPrintable(view->read_out_text()));
+        // Ctrl+C: the picture and the markers' table.
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data->hasImage());
+        QCOMPARE(data->text(), QString::fromStdString(velmarin::markers_table(view->plot())));
+        // A screen reader gets the title, what is plotted, and the markers.
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
+        QCOMPARE(a->text(QAccessible::Name), QString("Velmarin: across frequency"));
+        QVERIFY(a->text(QAccessible::Description).startsWith("The magnitude of the net reactance"));
+        QCOMPARE(a->childCount(), 4);
+        QVERIFY(a->child(0)->text(QAccessible::Name).startsWith("Fo: 1.900 GHz, X = -26.49 \u03A9, 3.162 pF"));
+        QCOMPARE(a->child(3)->role(), QAccessible::ListItem);
+        image_for_readme(view);
+    }
+
+    // Saved where VELMARIN_VIEW_PICTURE says, to look at.
+    static void image_for_readme(QWidget* view) {
+        if (qEnvironmentVariableIsSet("VELMARIN_VIEW_PICTURE")) view->grab().save(qEnvironmentVariable("VELMARIN_VIEW_PICTURE"));
     }
 
     void scalesWithTheDesktop() {

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+#include "plot.h"
+
+// The circuit across frequency: |X(f)| on log-log axes, capacitive and
+// inductive in two colours, the resonance and the three harmonics marked,
+// a read-out under the mouse or at the marker chosen with Left and Right.
+// A window of its own beside the main one; it changes nothing there.
+class FrequencyView : public QWidget {
+    Q_OBJECT
+
+public:
+    // A window of its own, transient for `owner`, which gets the keyboard
+    // back when the view closes.
+    explicit FrequencyView(QWidget* owner);
+
+    // Draws a completed calculation; `earlier` says a later run failed, so
+    // that this is the last completed one.
+    void show_calculation(const velmarin::Calculation& calculation, bool earlier);
+
+    const velmarin::Plot& plot() const { return plot_; }
+    // Where the plot is drawn, and a value's point in it.
+    QRect plot_area() const;
+    QPointF point_of(double ghz, double ohm) const;
+    // Whether it says that it shows the last completed run, a later one having failed.
+    bool showsEarlier() const { return earlier_; }
+    // The marker the keyboard has chosen, -1 for none.
+    int chosen_marker() const { return chosen_; }
+    // What the read-out shows now; empty when it shows nothing.
+    QString read_out_text() const;
+    // The ticks that have a label at the present size, and where it stands.
+    struct Label {
+        QString text;
+        QRect rect;
+    };
+    QList<Label> labels() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QList<Label> tick_labels(const QRect& area) const;
+    void lay_out();
+    QColor colour(velmarin::Kind kind) const;
+
+    QPointer<QWidget> owner_;
+    velmarin::Plot plot_{};
+    QRect area_;  // where the plot is drawn, for the present size, font and ticks
+    bool earlier_ = false;
+    std::optional<double> hover_;  // GHz under the mouse
+    int chosen_ = -1;
+};
