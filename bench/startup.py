@@ -167,7 +167,8 @@ def main():
 
         bench = os.path.join(args.build, "bench", "velmarin_window_bench")
         if os.path.exists(bench):
-            out = subprocess.run([bench, "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
+            out = subprocess.run([bench, "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",
+                                  "--benchmark_filter=BM_Window_ClickCalculateToRepainted"],
                                  env=dict(session.env, QT_QPA_PLATFORM="xcb"), capture_output=True, text=True)
             for line in out.stdout.splitlines():
                 if "_median" in line:

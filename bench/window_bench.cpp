@@ -31,16 +31,20 @@ void reach_the_display() {
 #endif
 }
 
-void BM_Window_ClickCalculateToRepainted(benchmark::State& state) {
-    Form1 window;
+// Shows a window and waits until it is on the screen.
+void show_and_wait(QWidget& window) {
     window.show();
     while (!window.windowHandle() || !window.windowHandle()->isExposed()) QApplication::processEvents();
     QApplication::processEvents();
+}
+
+// A click on Calculate, with another frequency each time, so that every
+// result box changes.
+void calculate_each_time(benchmark::State& state, Form1& window) {
     auto* calc = window.findChild<QPushButton*>(QStringLiteral("calc"));
     auto* freq = window.findChild<QLineEdit*>(QStringLiteral("freq_txt"));
     bool other = false;
     for (auto _ : state) {
-        // Another frequency each time, so that every result box changes.
         state.PauseTiming();
         freq->setText((other = !other) ? QStringLiteral("2.9") : QStringLiteral("1.9"));
         QApplication::processEvents();
@@ -50,14 +54,19 @@ void BM_Window_ClickCalculateToRepainted(benchmark::State& state) {
         reach_the_display();
     }
 }
+
+void BM_Window_ClickCalculateToRepainted(benchmark::State& state) {
+    Form1 window;
+    show_and_wait(window);
+    calculate_each_time(state, window);
+}
 BENCHMARK(BM_Window_ClickCalculateToRepainted)->Unit(benchmark::kMillisecond);
 
 // The view across frequency: opening it (F2) until it has been painted, and
 // a Calculate with it open until both windows have been repainted.
 void BM_View_OpenToPainted(benchmark::State& state) {
     Form1 window;
-    window.show();
-    while (!window.windowHandle() || !window.windowHandle()->isExposed()) QApplication::processEvents();
+    show_and_wait(window);
     auto* toggle = window.findChild<QAction*>(QStringLiteral("across_frequency"));
     for (auto _ : state) {
         toggle->trigger();  // open
@@ -74,22 +83,10 @@ BENCHMARK(BM_View_OpenToPainted)->Unit(benchmark::kMillisecond);
 
 void BM_View_CalculateToRepainted(benchmark::State& state) {
     Form1 window;
-    window.show();
-    while (!window.windowHandle() || !window.windowHandle()->isExposed()) QApplication::processEvents();
+    show_and_wait(window);
     window.findChild<QAction*>(QStringLiteral("across_frequency"))->trigger();
     while (!window.frequencyView()->windowHandle()->isExposed()) QApplication::processEvents();
-    auto* calc = window.findChild<QPushButton*>(QStringLiteral("calc"));
-    auto* freq = window.findChild<QLineEdit*>(QStringLiteral("freq_txt"));
-    bool other = false;
-    for (auto _ : state) {
-        state.PauseTiming();
-        freq->setText((other = !other) ? QStringLiteral("2.9") : QStringLiteral("1.9"));
-        QApplication::processEvents();
-        state.ResumeTiming();
-        calc->click();
-        QApplication::processEvents();
-        reach_the_display();
-    }
+    calculate_each_time(state, window);
 }
 BENCHMARK(BM_View_CalculateToRepainted)->Unit(benchmark::kMillisecond);
 
