@@ -25,11 +25,15 @@ if(DEFINED CACHE{_VELMARIN_QT_FOUND_IN} AND NOT _VELMARIN_QT_FOUND_IN STREQUAL V
 endif()
 set(_VELMARIN_QT_FOUND_IN ${VELMARIN_WINDOWS_QT} CACHE INTERNAL "")
 list(PREPEND CMAKE_FIND_ROOT_PATH ${VELMARIN_WINDOWS_QT})
-set(QT_HOST_PATH /usr)
-set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE_HOST}/cmake)
-if(NOT CMAKE_LIBRARY_ARCHITECTURE_HOST)
-    set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+# The host's Qt, found where its packages put it (lib/ or a multiarch lib/TRIPLET/).
+set(QT_HOST_PATH /usr CACHE PATH "The host's Qt, whose moc, uic and rcc serve the cross build")
+file(GLOB _host_qt_configs ${QT_HOST_PATH}/lib/cmake/Qt6/Qt6Config.cmake ${QT_HOST_PATH}/lib/*/cmake/Qt6/Qt6Config.cmake)
+if(NOT _host_qt_configs)
+    message(FATAL_ERROR "no host Qt 6 under ${QT_HOST_PATH}: install the Debian package qt6-base-dev (tools/install-deps.sh)")
 endif()
+list(GET _host_qt_configs 0 _host_qt_config)
+cmake_path(GET _host_qt_config PARENT_PATH QT_HOST_PATH_CMAKE_DIR)
+cmake_path(GET QT_HOST_PATH_CMAKE_DIR PARENT_PATH QT_HOST_PATH_CMAKE_DIR)
 
 # The image generator runs during the build, so it is built for the host.
 include(ExternalProject)

@@ -1,15 +1,36 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package and checks its files and its dependencies.
 cmake_minimum_required(VERSION 3.25)
-file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${CPACK} -G DEB --config ${CONFIG} -B ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "cpack failed: ${out}")
-endif()
-file(GLOB deb ${WORK}/*.deb)
-list(LENGTH deb count)
-if(NOT count EQUAL 1)
-    message(FATAL_ERROR "expected one .deb in ${WORK}, found ${count}")
+# Once under each umask that builders have: the package must not tell them apart.
+set(debs)
+foreach(umask 0022 0002)
+    set(out_dir ${WORK}/umask-${umask})
+    file(REMOVE_RECURSE ${out_dir})
+    execute_process(COMMAND sh -c "umask ${umask} && exec \"$0\" \"$@\"" ${CPACK} -G DEB --config ${CONFIG} -B ${out_dir}
+        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "cpack under umask ${umask} failed: ${out}")
+    endif()
+    file(GLOB deb ${out_dir}/*.deb)
+    list(LENGTH deb count)
+    if(NOT count EQUAL 1)
+        message(FATAL_ERROR "expected one .deb in ${out_dir}, found ${count}")
+    endif()
+    execute_process(COMMAND ${DPKG_DEB} -c ${deb} OUTPUT_VARIABLE listing)
+    string(REGEX MATCHALL "(^|\n)d[^\n]*" folders "${listing}")
+    foreach(folder IN LISTS folders)
+        string(STRIP "${folder}" folder)
+        if(NOT folder MATCHES "^drwxr-xr-x root/root ")
+            message(FATAL_ERROR "under umask ${umask} the package has the folder\n  ${folder}\nnot 0755 root/root")
+        endif()
+    endforeach()
+    list(APPEND debs ${deb})
+endforeach()
+list(GET debs 0 deb)
+list(GET debs 1 other)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${deb} ${other} RESULT_VARIABLE differ)
+if(differ)
+    message(FATAL_ERROR "the packages built under umask 0022 and 0002 differ: ${deb} ${other}")
 endif()
 
 execute_process(COMMAND ${DPKG_DEB} -f ${deb} Package Version Depends OUTPUT_VARIABLE fields)
@@ -56,13 +77,13 @@ if(NOT rc EQUAL 0 AND tags STREQUAL "")
 endif()
 
 # The binary as hardening-check sees it: PIE, stack protector, read-only
-# relocations and immediate binding. Two of its checks cannot see what the
-# build does. FORTIFY replaces only calls to the C library's own string
+# relocations and immediate binding. Its FORTIFY check cannot see what the
+# build does: FORTIFY replaces only calls to the C library's own string
 # functions, while C++ code copies through the compiler's built-ins, so the
-# binary imports no checked function for it to find; and the control-flow
-# property note needs every object linked to carry it, which the C run
-# time's start files of Debian 12 do not. For those two, the compiler's
-# command lines must show the flags.
+# binary imports no checked function for it to find; the compiler's command
+# lines must show the flag instead. Control-flow protection is not claimed:
+# its property note needs every object linked to carry it, which the C run
+# time's start files of Debian 12 do not.
 set(root ${WORK}/root)
 execute_process(COMMAND ${DPKG_DEB} -x ${deb} ${root} RESULT_VARIABLE rc)
 execute_process(COMMAND ${HARDENING_CHECK} --nofortify --nocfprotection ${root}/usr/bin/velmarin
@@ -75,7 +96,7 @@ string(JSON count LENGTH "${commands}")
 math(EXPR last "${count} - 1")
 foreach(i RANGE ${last})
     string(JSON command GET "${commands}" ${i} command)
-    foreach(flag -D_FORTIFY_SOURCE=3 -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+    foreach(flag -D_FORTIFY_SOURCE=3 -fstack-protector-strong -fstack-clash-protection)
         string(FIND "${command}" " ${flag}" at)
         if(at EQUAL -1)
             message(FATAL_ERROR "compiled without ${flag}: ${command}")

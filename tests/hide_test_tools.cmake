@@ -7,8 +7,8 @@ set(CMAKE_DISABLE_FIND_PACKAGE_benchmark ON)
 set(CMAKE_DISABLE_FIND_PACKAGE_Qt6Test ON)
 
 set(_velmarin_test_tools
-    x86_64-w64-mingw32-windres desktop-file-validate appstreamcli dpkg-deb lintian hardening-check
-    python3 Xvfb openbox wine wixl msiinfo)
+    x86_64-w64-mingw32-windres desktop-file-validate appstreamcli dpkg-deb dpkg-buildpackage lintian
+    hardening-check clang-format python3 Xvfb openbox wine wixl msiinfo)
 function(find_program variable)
     foreach(argument IN LISTS ARGN)
         if(argument IN_LIST _velmarin_test_tools)

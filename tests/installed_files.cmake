@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# What an installation holds, relative to its prefix; APP_ID must be set.
+# What an installation holds, relative to its prefix; APP_ID must be set,
+# and DEBIAN_DOCS when the changelog and the copyright file are installed.
 set(installed_files
     bin/velmarin
     share/applications/${APP_ID}.desktop
@@ -9,6 +10,7 @@ set(installed_files
     share/icons/hicolor/256x256/apps/${APP_ID}.png
     share/icons/hicolor/scalable/apps/${APP_ID}.svg
     share/man/man1/velmarin.1.gz
-    share/doc/velmarin/changelog.gz
-    share/doc/velmarin/copyright
     share/metainfo/${APP_ID}.metainfo.xml)
+if(DEBIAN_DOCS)
+    list(APPEND installed_files share/doc/velmarin/changelog.gz share/doc/velmarin/copyright)
+endif()

@@ -4,10 +4,11 @@
 bus, driven from the keyboard and read back the way a window manager and a
 screen reader see it. Nothing of the session may outlive it.
 
-Usage: x11_window_test.py PROGRAM [WINDOW_MANAGER]
-  WINDOW_MANAGER: one of xsession.WINDOW_MANAGERS (openbox by default), or of
+Usage: x11_window_test.py PROGRAM WINDOW_MANAGER WIDTH HEIGHT
+  WINDOW_MANAGER: one of xsession.WINDOW_MANAGERS, or of
   xsession.WAYLAND_COMPOSITORS, where the program is to choose XWayland itself
   and is read back through XWayland's X server.
+  WIDTH HEIGHT: the window's size, as its stored design gives it.
 Exits with 77, skipped, when the window manager is not installed."""
 import os
 import shutil
@@ -25,7 +26,8 @@ program = sys.argv[1]
 # An installed program: its desktop entry and icons are where desktops look.
 share = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(program))), "share")
 desktop_entry = os.path.join(share, "applications", "org.velmarin.Velmarin.desktop")
-wm = sys.argv[2] if len(sys.argv) > 2 else "openbox"
+wm = sys.argv[2]
+window_size = (int(sys.argv[3]), int(sys.argv[4]))
 # On X11 the platform is named; on Wayland the program's own choice is tested.
 platform = {} if wm in WAYLAND_COMPOSITORS else {"QT_QPA_PLATFORM": "xcb"}
 if os.path.exists(desktop_entry):
@@ -311,9 +313,9 @@ def main():
 
         # As the window manager sees it: fixed, out of the taskbar, a close box only.
         geometry = main_window.get_geometry()
-        check((geometry.width, geometry.height) == (528, 217), f"window is {geometry.width}x{geometry.height}")
+        check((geometry.width, geometry.height) == window_size, f"window is {geometry.width}x{geometry.height}")
         hints = main_window.get_wm_normal_hints()
-        check((hints.min_width, hints.min_height, hints.max_width, hints.max_height) == (528, 217, 528, 217),
+        check((hints.min_width, hints.min_height, hints.max_width, hints.max_height) == window_size * 2,
               "the window is not fixed in size")
         check("_NET_WM_STATE_SKIP_TASKBAR" in desktop.atoms(main_window, "_NET_WM_STATE"), "in the taskbar")
         # Desktops find the window's desktop entry, and with it its name and
@@ -359,7 +361,7 @@ def main():
             def settled():
                 g = main_window.get_geometry()
                 state = desktop.atoms(main_window, "_NET_WM_STATE")
-                return (main_window.get_attributes().map_state == X.IsViewable and (g.width, g.height) == (528, 217)
+                return (main_window.get_attributes().map_state == X.IsViewable and (g.width, g.height) == window_size
                         and not state & {"_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
                                          "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"})
             check(wait_for(f"the window to be as it was after a request to {what}", settled, timeout=5),

@@ -3,11 +3,13 @@
 # The installer: its tables as msiinfo reads them, then an install into a
 # throwaway Wine prefix (on the test run's X display), the program and its
 # Start-menu shortcut where they belong, the installed program started and
-# closed, and an uninstall that removes them.
+# closed; the same version installed again and a later one over it, each
+# leaving one entry among the installed programs; and an uninstall that
+# removes everything. Nothing is written into the home folder.
 #
-# Usage: installer_test.sh INSTALLER.msi Velmarin.exe WINE_DIR WINDOW_PROBE.exe
+# Usage: installer_test.sh INSTALLER.msi NEXT_VERSION.msi Velmarin.exe WINE_DIR WINDOW_PROBE.exe
 set -euo pipefail
-msi=$1 built=$2 wine_dir=$3 probe=$4
+msi=$1 next_msi=$2 built=$3 wine_dir=$4 probe=$5
 fail() { echo "FAIL: $*"; exit 1; }
 
 tables=$(msiinfo tables "$msi")
@@ -18,6 +20,7 @@ property() { msiinfo export "$msi" Property | awk -F'\t' -v p="$1" '$1 == p { pr
 [ "$(property UpgradeCode)" = "{6BF1045B-4A17-4E09-9776-DBD91D24342E}" ] || fail "UpgradeCode is $(property UpgradeCode)"
 [ "$(property ALLUSERS)" = "1" ] || fail "not a per-machine installation"
 [ "$(property ProductName)" = "Velmarin" ] || fail "ProductName is $(property ProductName)"
+[ "$(property Manufacturer)" = "Velmarin developers" ] || fail "the publisher is \"$(property Manufacturer)\""
 msiinfo export "$msi" Upgrade | grep -q "{6BF1045B-4A17-4E09-9776-DBD91D24342E}" || fail "no upgrade of earlier versions"
 msiinfo export "$msi" Shortcut | grep -q "ProgramMenuFolder" || fail "no Start-menu shortcut"
 
@@ -26,6 +29,11 @@ session=$(dirname "$0")/wine.sh
 work=$(mktemp -d)
 trap '"$session" stop "$work"' EXIT
 cp "$wine_dir/display" "$work/display"
+# A home of the test's own, which must stay empty: Wine writes what it
+# writes outside its prefix under the home folder.
+export HOME=$work/home
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
+mkdir "$HOME"
 wine() { "$session" run "$work" "$@" </dev/null; }
 windows_path() { echo "Z:${1//\//\\}"; }
 wine wineboot.exe --init >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "cannot make a Wine prefix"; }
@@ -42,8 +50,32 @@ cmp -s "$exe" "$built" || fail "the installed Velmarin.exe is not the built one"
 [ -f "$shortcut" ] || fail "the shortcut is not in the Start menu: $(cd "$prefix/drive_c" && find . -name 'Velmarin.lnk')"
 wine "$(windows_path "$probe")" 'C:\Program Files\Velmarin\Velmarin.exe' || fail "the installed program does not run as it should"
 
-wine msiexec.exe /x "$(windows_path "$msi")" /qn || fail "msiexec /x failed with status $?"
+# What Settings -> Apps lists: the entries named Velmarin, each with its version.
+installed() {
+    wine reg.exe query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r' |
+        awk '/^HKEY/ { name = ""; version = "" }
+             $1 == "DisplayName" { name = substr($0, index($0, "REG_SZ") + 10) }
+             $1 == "DisplayVersion" { version = $3 }
+             name == "Velmarin" && version != "" { print version; name = "" }'
+}
+[ "$(installed)" = "1.0.0.0" ] || fail "after the install the installed programs list: $(installed | paste -sd,)"
+# A rebuild of the same version is the same product: installing it again
+# leaves one entry, not a second beside it.
+mkdir "$work/rebuild"
+cp "$msi" "$work/rebuild/"
+wine msiexec.exe /i "$(windows_path "$work/rebuild/$(basename "$msi")")" /qn || fail "installing the rebuild failed"
+[ "$(installed)" = "1.0.0.0" ] || fail "after installing the rebuild the list holds: $(installed | paste -sd,)"
+# A later version replaces it.
+wine msiexec.exe /i "$(windows_path "$next_msi")" /qn || fail "installing the later version failed"
+next_version=$(msiinfo export "$next_msi" Property | awk -F'\t' '$1 == "ProductVersion" { print $2 }' | tr -d '\r')
+[ "$(installed)" = "$next_version" ] || fail "after the upgrade the list holds: $(installed | paste -sd,)"
+cmp -s "$exe" "$built" || fail "the upgrade did not leave the program in place"
+
+wine msiexec.exe /x "$(windows_path "$next_msi")" /qn || fail "msiexec /x failed with status $?"
+[ -z "$(installed)" ] || fail "after the uninstall the list still holds: $(installed | paste -sd,)"
 [ ! -e "$exe" ] || fail "Velmarin.exe is still there after the uninstall"
 [ ! -e "$shortcut" ] || fail "the shortcut is still there after the uninstall"
 [ ! -d "$prefix/drive_c/Program Files/Velmarin" ] || fail "the folder Velmarin is still there after the uninstall"
-echo "PASS: the installer installs, runs and uninstalls"
+written=$(cd "$HOME" && find . -mindepth 1 | head -5)
+[ -z "$written" ] || fail "written into the home folder: $written"
+echo "PASS: the installer installs, runs, installs again, upgrades and uninstalls"

@@ -14,8 +14,10 @@ wineserver=/usr/lib/wine/wineserver64
 
 session() {
     export WINEPREFIX=$dir/prefix WINEDEBUG=${WINEDEBUG:--all}
-    # No Mono or Gecko: nothing here needs them, and they would be offered for download.
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # No Mono or Gecko: nothing here needs them, and they would be offered for
+    # download. No menu builder: it writes menu entries and icons for what is
+    # installed into the user's own desktop menus, outside the prefix.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     DISPLAY=$(cat "$dir/display")
     export DISPLAY
     # A Windows program started from Wine has no console of its own, so Qt
