@@ -2,13 +2,14 @@
 // Speed of one Calculate, against the same arithmetic written the
 // straightforward way.
 #include "presentation.h"
+#include "worked_example.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdio>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,8 +17,10 @@
 
 namespace {
 
+namespace example = velmarin::worked_example;
+
 void BM_Calculate_DefaultInputs(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(velmarin::calculate("1.9", "0.12", "3.0"));
+    for (auto _ : state) benchmark::DoNotOptimize(velmarin::calculate(example::freq, example::ls, example::cs));
 }
 BENCHMARK(BM_Calculate_DefaultInputs);
 
@@ -27,7 +30,7 @@ void BM_Calculate_InputsWithUnits(benchmark::State& state) {
 BENCHMARK(BM_Calculate_InputsWithUnits);
 
 void BM_Calculate_EarlyFailure_ZeroLs(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(velmarin::calculate("1.9", "0", "3.0"));
+    for (auto _ : state) benchmark::DoNotOptimize(velmarin::calculate(example::freq, "0", example::cs));
 }
 BENCHMARK(BM_Calculate_EarlyFailure_ZeroLs);
 
@@ -47,7 +50,7 @@ double plain_number(std::string_view s) {
 }
 
 void BM_Straightforward_DefaultInputs_FromCharsToChars(benchmark::State& state) {
-    const std::string freq = "1.9", ls_text = "0.12", cs_text = "3.0";
+    const std::string freq(example::freq), ls_text(example::ls), cs_text(example::cs);
     constexpr double PI = 3.1415926;
     for (auto _ : state) {
         std::vector<std::pair<const char*, std::string>> writes;
@@ -85,7 +88,8 @@ public:
             if (run.aggregate_name != "median") continue;
             const std::string name = run.run_name.function_name;
             if (name == "BM_Calculate_DefaultInputs") velmarin_ = run.GetAdjustedRealTime();
-            if (name == "BM_Straightforward_DefaultInputs_FromCharsToChars") straightforward_ = run.GetAdjustedRealTime();
+            if (name == "BM_Straightforward_DefaultInputs_FromCharsToChars")
+                straightforward_ = run.GetAdjustedRealTime();
         }
     }
     void Finalize() override {

@@ -16,14 +16,16 @@
 
 #include "textbox.h"
 #include "window_font.h"
+#include "worked_example.h"
 
 namespace {
 
 // Hebrew, Arabic, an emoji, a right-to-left override, no-break spaces and
 // digits: the mixture that makes text shaping and bidirectional layout work.
 QString mixed_text(qsizetype length) {
-    const QString piece = QStringLiteral("12,5\u00A0\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 \U0001F600 "
-                                         "\u202E3.0 pF\u202C 1\u202F900 MHz ");
+    const QString piece = QStringLiteral(
+        "12,5\u00A0\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 \U0001F600 "
+        "\u202E3.0 pF\u202C 1\u202F900 MHz ");
     QString text;
     text.reserve(length + piece.size());
     while (text.size() < length) text += piece;
@@ -46,7 +48,7 @@ void BM_KeyPress(benchmark::State& state) {
     box->setGeometry(280, 80, 65, 27);
     box->setAlignment(Qt::AlignCenter);
     box->setMaxLength(std::numeric_limits<int>::max());
-    window.resize(528, 217);
+    window.resize(velmarin::worked_example::window_width, velmarin::worked_example::window_height);
     box->setText(mixed_text(state.range(0)));
     window.show();
     box->setFocus();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presentation.h"
+#include "worked_example.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@ struct RunCase {
     std::vector<Write> writes;
     int failing_step;  // 0 when the run goes to its end
     Cause cause = Cause::overflow;
+    // The message the user reads: it must name the input to change.
+    const char* message = nullptr;
 };
 
 std::vector<Write> harmonics(const char* f1, const char* f2, const char* f3) {
@@ -37,11 +40,22 @@ std::vector<Write> operator+(std::vector<Write> a, const std::vector<Write>& b) 
 
 std::vector<Write> effective(const char* fres, const char* e1, const char* t1, const char* e2, const char* t2,
                              const char* e3, const char* t3) {
-    return {{"Fres_txt", fres}, {"eff_txt", e1}, {"LC_txt", t1}, {"eff2_txt", e2},
+    return {{"Fres_txt", fres}, {"eff_txt", e1},  {"LC_txt", t1}, {"eff2_txt", e2},
             {"LC2_txt", t2},    {"eff3_txt", e3}, {"LC3_txt", t3}};
 }
 
 const std::vector<Write> default_harmonics = harmonics("  1.90", "  3.80", "  5.70");
+
+std::vector<Write> harmonics_of_1e300() {
+    return harmonics(("  1" + std::string(300, '0') + ".00").c_str(), ("  2" + std::string(300, '0') + ".00").c_str(),
+                     ("  3" + std::string(300, '0') + ".00").c_str());
+}
+
+std::vector<Write> worked_example_results() {
+    std::vector<Write> writes;
+    for (const auto& [box, text] : worked_example::results) writes.push_back({box, std::string(text)});
+    return writes;
+}
 
 void PrintTo(const RunCase& r, std::ostream* os) { *os << r.name; }
 
@@ -57,53 +71,96 @@ TEST_P(WholeRun, WritesTheBoxesInOrderAndStopsWhereExpected) {
         ASSERT_TRUE(out.failure.has_value());
         EXPECT_EQ(out.failure->step, r.failing_step);
         EXPECT_EQ(out.failure->cause, r.cause);
-        EXPECT_FALSE(out.failure->message.empty());
+        ASSERT_NE(r.message, nullptr) << "a failing row must say the message it expects";
+        EXPECT_EQ(out.failure->message, r.message);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Calculate, WholeRun,
     testing::Values(
-        RunCase{"Defaults", "1.9", "0.12", "3.0",
-            default_harmonics + effective("  8.39", "  3.16 pF", " Cap", "  3.77 pF", " Cap", "  5.57 pF", " Cap"), 0},
+        RunCase{"WorkedExample", worked_example::freq.data(), worked_example::ls.data(), worked_example::cs.data(),
+                worked_example_results(), 0},
         RunCase{"AllAboveResonance", "10", "0.12", "3.0",
-            harmonics("  10.00", "  20.00", "  30.00") +
-                effective("  8.39", "  0.04 nH", " Ind", "  0.10 nH", " Ind", "  0.11 nH", " Ind"),
-            0},
+                harmonics("  10.00", "  20.00", "  30.00") +
+                    effective("  8.39", "  0.04 nH", " Ind", "  0.10 nH", " Ind", "  0.11 nH", " Ind"),
+                0},
         RunCase{"FundamentalBelowHarmonicsAbove", "5", "0.12", "3.0",
-            harmonics("  5.00", "  10.00", "  15.00") +
-                effective("  8.39", "  4.65 pF", " Cap", "  0.04 nH", " Ind", "  0.08 nH", " Ind"),
-            0},
+                harmonics("  5.00", "  10.00", "  15.00") +
+                    effective("  8.39", "  4.65 pF", " Cap", "  0.04 nH", " Ind", "  0.08 nH", " Ind"),
+                0},
         RunCase{"UnitValues", "1", "1", "1",
-            harmonics("  1.00", "  2.00", "  3.00") +
-                effective("  5.03", "  1.04 pF", " Cap", "  1.19 pF", " Cap", "  1.55 pF", " Cap"),
-            0},
-        RunCase{"BothComponentsNegative", "1.9", "-0.12", "-3.0",
+                harmonics("  1.00", "  2.00", "  3.00") +
+                    effective("  5.03", "  1.04 pF", " Cap", "  1.19 pF", " Cap", "  1.55 pF", " Cap"),
+                0},
+        RunCase{
+            "BothComponentsNegative", "1.9", "-0.12", "-3.0",
             default_harmonics + effective("  8.39", "  -3.16 pF", " Cap", "  -3.77 pF", " Cap", "  -5.57 pF", " Cap"),
             0},
         // Fo is exactly the double of the resonant frequency: inductive, and the
         // net reactance there rounds to a tiny negative that must not show "-0.00".
         RunCase{"FundamentalExactlyAtResonance", "91.8881508044082", "0.01", "0.3",
-            harmonics("  91.89", "  183.78", "  275.66") +
-                effective("  91.89", "  0.00 nH", " Ind", "  0.01 nH", " Ind", "  0.01 nH", " Ind"),
-            0},
+                harmonics("  91.89", "  183.78", "  275.66") +
+                    effective("  91.89", "  0.00 nH", " Ind", "  0.01 nH", " Ind", "  0.01 nH", " Ind"),
+                0},
         // One double below resonance the net reactance is exactly zero.
         RunCase{"JustBelowResonance", "41.093630305081746", "0.01", "1.5",
-            harmonics("  41.09", "  82.19", "  123.28") + std::vector<Write>{{"Fres_txt", "  41.09"}}, 10,
-            Cause::division_by_zero},
-        RunCase{"ZeroLs", "1.9", "0", "3.0", default_harmonics, 8, Cause::division_by_zero},
-        RunCase{"ZeroCs", "1.9", "0.12", "0", default_harmonics, 8, Cause::division_by_zero},
+                harmonics("  41.09", "  82.19", "  123.28") + std::vector<Write>{{"Fres_txt", "  41.09"}}, 10,
+                Cause::division_by_zero,
+                "The effective value at Fo cannot be computed because Fo lies at the resonant frequency. Change Freq "
+                "(GHz) slightly."},
+        RunCase{"ZeroLs", "1.9", "0", "3.0", default_harmonics, 8, Cause::division_by_zero,
+                "The resonant frequency cannot be computed because Ls (nH) is 0. Enter an inductance other than 0."},
+        RunCase{"ZeroCs", "1.9", "0.12", "0", default_harmonics, 8, Cause::division_by_zero,
+                "The resonant frequency cannot be computed because Cs (pF) is 0. Enter a capacitance other than 0."},
         RunCase{"ZeroFrequency", "0", "0.12", "3.0", harmonics("  0.00", "  0.00", "  0.00"), 6,
-            Cause::division_by_zero},
+                Cause::division_by_zero,
+                "The capacitive reactance cannot be computed because Freq (GHz) is 0. Enter another frequency."},
         RunCase{"ZeroFrequencyAndCs", "0", "0.12", "0", harmonics("  0.00", "  0.00", "  0.00"), 8,
-            Cause::division_by_zero},
-        RunCase{"OppositeSigns", "1.9", "-0.12", "3.0", default_harmonics, 8, Cause::negative_square_root},
+                Cause::division_by_zero,
+                "The resonant frequency cannot be computed because Cs (pF) is 0. Enter a capacitance other than 0."},
+        RunCase{"OppositeSigns", "1.9", "-0.12", "3.0", default_harmonics, 8, Cause::negative_square_root,
+                "The resonant frequency cannot be computed because Ls (nH) and Cs (pF) have opposite signs. Enter both "
+                "with the same sign."},
         RunCase{"ProductUnderflows", "1e-200", "0.12", "1e-200", harmonics("  0.00", "  0.00", "  0.00"), 6,
-            Cause::division_by_zero},
-        RunCase{"FrequencyOverflowsWhenDoubled", "1e308", "0.12", "3.0",
-            {{"fo_txt", "  1" + std::string(308, '0') + ".00"}}, 3},
-        RunCase{"ComponentProductOverflows", "1.9", "1e200", "1e200", default_harmonics, 8},
-        RunCase{"UnreadableInput", "1.9", "0.1.2", "3.0", {}, 1, Cause::unreadable_input}),
+                Cause::division_by_zero,
+                "The capacitive reactance cannot be computed because Freq (GHz) \u00d7 Cs (pF) is too small. Enter a "
+                "larger "
+                "Freq (GHz) or Cs (pF)."},
+        RunCase{"FrequencyOverflowsWhenDoubled",
+                "1e308",
+                "0.12",
+                "3.0",
+                {{"fo_txt", "  1" + std::string(308, '0') + ".00"}},
+                3,
+                Cause::overflow,
+                "2 Fo is too large to compute. Enter a smaller Freq (GHz)."},
+        RunCase{
+            "ComponentProductOverflows", "1.9", "1e200", "1e200", default_harmonics, 8, Cause::overflow,
+            "The resonant frequency cannot be computed because Ls (nH) \u00d7 Cs (pF) is too large. Enter a smaller Ls "
+            "(nH) or Cs (pF)."},
+        RunCase{
+            "ComponentProductUnderflows", "1.9", "1e-200", "1e-200", default_harmonics, 8, Cause::division_by_zero,
+            "The resonant frequency cannot be computed because Ls (nH) \u00d7 Cs (pF) is too small. Enter a larger Ls "
+            "(nH) or Cs (pF)."},
+        RunCase{
+            "BothComponentsZero", "1.9", "0", "0", default_harmonics, 8, Cause::division_by_zero,
+            "The resonant frequency cannot be computed because Ls (nH) and Cs (pF) are 0. Enter values other than 0."},
+        RunCase{"InductiveReactanceOverflows", "1e300", "1e10", "3", harmonics_of_1e300(), 5, Cause::overflow,
+                "The inductive reactance is too large to compute. Enter a smaller Freq (GHz) or Ls (nH)."},
+        RunCase{"CapacitiveReactanceOverflows", "1e-160", "0.12", "1e-160", harmonics("  0.00", "  0.00", "  0.00"), 6,
+                Cause::overflow, "The capacitive reactance is out of range. Change Freq (GHz) or Cs (pF)."},
+        RunCase{"NetReactanceOverflows", "1", "2.5e307", "-1e-306", harmonics("  1.00", "  2.00", "  3.00"), 7,
+                Cause::overflow,
+                "The net reactance at Fo is too large to compute. Change Freq (GHz), Ls (nH) or Cs (pF)."},
+        RunCase{"UnreadableInput",
+                "1.9",
+                "0.1.2",
+                "3.0",
+                {},
+                1,
+                Cause::unreadable_input,
+                "Ls (nH): \"0.1.2\" is not a number."}),
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 TEST(Calculate, CarriesTheNetReactancesAtEachHarmonic) {
@@ -131,10 +188,10 @@ TEST(Calculate, ResonanceOverTheWholeRangeOfItsProduct) {
         const char *ls, *cs;
         bool finite;
     } cases[] = {
-        {"1e155", "1e155", true},      // Ls·Cs = 1e310
-        {"1e156", "1.79e155", true},   // 1.79e311, just below the bound
-        {"-1e156", "-1.79e155", true}, // both negative: still no failure
-        {"1e156", "1.8e155", false},   // 1.8e311, just above it
+        {"1e155", "1e155", true},       // Ls·Cs = 1e310
+        {"1e156", "1.79e155", true},    // 1.79e311, just below the bound
+        {"-1e156", "-1.79e155", true},  // both negative: still no failure
+        {"1e156", "1.8e155", false},    // 1.8e311, just above it
         {"1e200", "1e200", false},
     };
     for (const auto& c : cases) {
@@ -174,31 +231,6 @@ TEST(Calculate, NamesTheFirstUnreadableBoxByItsCaption) {
     ASSERT_TRUE(out.failure.has_value());
     EXPECT_EQ(out.failure->message, "Ls (nH): \"0.1.2\" is not a number.");
     EXPECT_TRUE(out.writes.empty());
-}
-
-TEST(Calculate, ExplainsFailuresInTermsOfTheInputs) {
-    struct Case {
-        const char *freq, *ls, *cs, *message;
-    };
-    const Case cases[] = {
-        {"1.9", "0", "3.0",
-         "The resonant frequency cannot be computed because Ls (nH) is 0. Enter an inductance other than 0."},
-        {"1.9", "0.12", "0",
-         "The resonant frequency cannot be computed because Cs (pF) is 0. Enter a capacitance other than 0."},
-        {"0", "0.12", "3.0",
-         "The capacitive reactance cannot be computed because Freq (GHz) is 0. Enter another frequency."},
-        {"1.9", "-0.12", "3.0",
-         "The resonant frequency cannot be computed because Ls (nH) and Cs (pF) have opposite signs. Enter both "
-         "with the same sign."},
-        {"41.093630305081746", "0.01", "1.5",
-         "The effective value at Fo cannot be computed because Fo lies at the resonant frequency. Change Freq (GHz) "
-         "slightly."},
-    };
-    for (const Case& c : cases) {
-        const Outcome out = calculate(c.freq, c.ls, c.cs);
-        ASSERT_TRUE(out.failure.has_value()) << c.freq << ' ' << c.ls << ' ' << c.cs;
-        EXPECT_EQ(out.failure->message, c.message);
-    }
 }
 
 }  // namespace

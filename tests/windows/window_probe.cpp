@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program, finds its window "Velmarin" and checks it as Windows
 // sees it: a tool window (narrow title bar, no taskbar button) of fixed
-// size with a close box only and a 528 x 217 client area. Then closes it
+// size with a close box only and the stored design's client area. Then closes it
 // with WM_CLOSE and expects the program to end with status 0.
 //
 // Usage: window_probe PROGRAM.exe
@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <string>
+
+#include "worked_example.h"
 
 namespace {
 
@@ -75,7 +77,9 @@ int wmain(int argc, wchar_t** argv) {
     check(style & WS_SYSMENU, "has no close box");
     RECT client{};
     GetClientRect(window, &client);
-    check(client.right - client.left == 528 && client.bottom - client.top == 217, "the client area is not 528 x 217");
+    namespace example = velmarin::worked_example;
+    check(client.right - client.left == example::window_width && client.bottom - client.top == example::window_height,
+          "the client area is not the stored design's size");
 
     PostMessageW(window, WM_CLOSE, 0, 0);
     DWORD status = 1;

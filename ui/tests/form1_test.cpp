@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -21,8 +21,8 @@
 #include <utility>
 
 #ifdef Q_OS_LINUX
-#include <QFile>
 #include <unistd.h>
+#include <QFile>
 #endif
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -37,8 +37,11 @@
 #include "frequencyview.h"
 #include "placement.h"
 #include "textbox.h"
+#include "worked_example.h"
 
 namespace {
+
+namespace example = velmarin::worked_example;
 
 using Texts = QList<QPair<QString, QString>>;
 
@@ -50,10 +53,15 @@ const QStringList result_boxes = [] {
     return names;
 }();
 
-const Texts default_results{{"fo_txt", "  1.90"},      {"fo2_txt", "  3.80"},  {"fo3_txt", "  5.70"},
-                            {"Fres_txt", "  8.39"},    {"eff_txt", "  3.16 pF"}, {"LC_txt", " Cap"},
-                            {"eff2_txt", "  3.77 pF"}, {"LC2_txt", " Cap"},      {"eff3_txt", "  5.57 pF"},
-                            {"LC3_txt", " Cap"}};
+QString qstring(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+const Texts default_results = [] {
+    Texts texts;
+    for (const auto& [box, text] : velmarin::worked_example::results) texts.append({qstring(box), qstring(text)});
+    return texts;
+}();
+
+const QSize window_size(velmarin::worked_example::window_width, velmarin::worked_example::window_height);
 
 }  // namespace
 
@@ -100,15 +108,16 @@ class Form1Test : public QObject {
                 for (int y = (contents.top() + 2) * dpr; y < (contents.bottom() - 1) * dpr; ++y) {
                     const QColor c = image.pixelColor(x, y);
                     if (std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) +
-                            std::abs(c.blue() - base.blue()) > 60)
+                            std::abs(c.blue() - base.blue()) >
+                        60)
                         return true;
                 }
             return false;
         };
         const bool cut_left = ink_in(contents.left()) && ink_in(contents.left() + 1);
         const bool cut_right = ink_in(contents.right()) && ink_in(contents.right() - 1);
-        QVERIFY2(!cut_left && !cut_right,
-                 qPrintable(b->objectName() + ": a glyph cut at the edge, the box showing \"" + b->shown().text + "\""));
+        QVERIFY2(!cut_left && !cut_right, qPrintable(b->objectName() + ": a glyph cut at the edge, the box showing \"" +
+                                                     b->shown().text + "\""));
     }
     void expect_texts(const Texts& texts) const {
         for (const auto& [name, text] : texts) QCOMPARE(box(name)->text(), text);
@@ -143,9 +152,9 @@ private slots:
 
     void window() {
         QCOMPARE(form->windowTitle(), QString("Velmarin"));
-        QCOMPARE(form->size(), QSize(528, 217));
-        QCOMPARE(form->minimumSize(), QSize(528, 217));
-        QCOMPARE(form->maximumSize(), QSize(528, 217));
+        QCOMPARE(form->size(), window_size);
+        QCOMPARE(form->minimumSize(), window_size);
+        QCOMPARE(form->maximumSize(), window_size);
         const Qt::WindowFlags flags = form->windowFlags();
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
         QVERIFY(flags & Qt::WindowCloseButtonHint);
@@ -166,26 +175,25 @@ private slots:
         const int centre = Qt::AlignHCenter | Qt::AlignTop, right = Qt::AlignRight | Qt::AlignTop,
                   box = Qt::AlignCenter;
         // Name, kind, then left, top, width and height in pixels (twips / 15), text and alignment.
-        const auto row = [](const char* name, const char* kind, int l, int t, int w, int h, const char* text, int a) {
-            QTest::newRow(name) << QString(kind) << QRect(l, t, w, h) << QString(text) << a;
-        };
+        const auto row = [](const char* name, const char* kind, int l, int t, int w, int h, std::string_view text,
+                            int a) { QTest::newRow(name) << QString(kind) << QRect(l, t, w, h) << qstring(text) << a; };
         row("Label1_0", "QLabel", 280, 16, 65, 17, "Fo", centre);
         row("Label1_2", "QLabel", 360, 16, 65, 17, "2 Fo", centre);
         row("Label1_3", "QLabel", 440, 16, 65, 17, "3 Fo", centre);
         row("Label1_4", "QLabel", 16, 40, 73, 25, "Freq (GHz)", right);
-        row("freq_txt", "QLineEdit", 112, 40, 49, 27, "1.9", box);
+        row("freq_txt", "QLineEdit", 112, 40, 49, 27, example::freq, box);
         row("Label4", "QLabel", 184, 40, 89, 25, "Harmonics", right);
         row("fo_txt", "QLineEdit", 280, 40, 65, 27, "", box);
         row("fo2_txt", "QLineEdit", 360, 40, 65, 27, "", box);
         row("fo3_txt", "QLineEdit", 440, 40, 65, 27, "", box);
         row("Label2_1", "QLabel", 16, 80, 73, 25, "Ls (nH)", right);
-        row("Ls_txt", "QLineEdit", 112, 80, 49, 27, "0.12", box);
+        row("Ls_txt", "QLineEdit", 112, 80, 49, 27, example::ls, box);
         row("Label5", "QLabel", 200, 72, 73, 41, "Effective Value ", right);
         row("eff_txt", "QLineEdit", 280, 80, 65, 27, "", box);
         row("eff2_txt", "QLineEdit", 360, 80, 65, 27, "", box);
         row("eff3_txt", "QLineEdit", 440, 80, 65, 27, "", box);
         row("Label3_2", "QLabel", 16, 120, 73, 25, "Cs (pF)", right);
-        row("Cs_txt", "QLineEdit", 112, 120, 49, 27, "3.0", box);
+        row("Cs_txt", "QLineEdit", 112, 120, 49, 27, example::cs, box);
         row("Label6", "QLabel", 200, 128, 73, 25, "Type ", right);
         row("LC_txt", "QLineEdit", 280, 120, 65, 27, "", box);
         row("LC2_txt", "QLineEdit", 360, 120, 65, 27, "", box);
@@ -232,12 +240,14 @@ private slots:
             QCOMPARE(edit->accessibleName(),
                      QString::fromUtf8(box.accessible_name.data(), qsizetype(box.accessible_name.size())));
         }
-        const std::pair<const char*, const velmarin::Quantity*> inputs[] = {
-            {"Label1_4", &velmarin::frequency}, {"Label2_1", &velmarin::inductance}, {"Label3_2", &velmarin::capacitance}};
+        const std::pair<const char*, const velmarin::Quantity*> inputs[] = {{"Label1_4", &velmarin::frequency},
+                                                                            {"Label2_1", &velmarin::inductance},
+                                                                            {"Label3_2", &velmarin::capacitance}};
         for (const auto& [caption, quantity] : inputs) {
             QCOMPARE(form->findChild<QLabel*>(caption)->text(),
                      QString::fromUtf8(quantity->caption.data(), qsizetype(quantity->caption.size())));
-            QVERIFY(form->findChild<QLineEdit*>(QString::fromLatin1(quantity->box.data(), qsizetype(quantity->box.size()))));
+            QVERIFY(form->findChild<QLineEdit*>(
+                QString::fromLatin1(quantity->box.data(), qsizetype(quantity->box.size()))));
         }
     }
 
@@ -246,8 +256,8 @@ private slots:
             if (label->objectName() == "Image1") continue;
             QVERIFY2(label->wordWrap(), qPrintable(label->objectName()));
             const QRect area = label->contentsRect();
-            const QRect needed = label->fontMetrics().boundingRect(area, int(label->alignment()) | Qt::TextWordWrap,
-                                                                   label->text());
+            const QRect needed =
+                label->fontMetrics().boundingRect(area, int(label->alignment()) | Qt::TextWordWrap, label->text());
             QVERIFY2(area.contains(needed), qPrintable(label->objectName() + " is clipped"));
         }
         // "Effective Value " is designed to take two lines.
@@ -275,8 +285,8 @@ private slots:
 
     void tabOrder() {
         QCOMPARE(QApplication::focusWidget(), box("Ls_txt"));
-        const QStringList order{"calc",     "freq_txt", "Cs_txt",  "fo_txt",  "fo3_txt", "fo2_txt", "eff_txt",
-                                "eff2_txt", "eff3_txt", "LC_txt",  "LC2_txt", "LC3_txt", "Fres_txt", "Ls_txt"};
+        const QStringList order{"calc",     "freq_txt", "Cs_txt", "fo_txt",  "fo3_txt", "fo2_txt",  "eff_txt",
+                                "eff2_txt", "eff3_txt", "LC_txt", "LC2_txt", "LC3_txt", "Fres_txt", "Ls_txt"};
         for (const QString& next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), next);
@@ -338,22 +348,23 @@ private slots:
     // text, and a second run with other inputs adds what the box held.
     void descriptionsSayWhatLiesBehindTheBoxes() {
         const auto expected = [](std::string_view f, std::string_view cs, int k, const velmarin::Calculation* before) {
-            const velmarin::Outcome out = velmarin::calculate(f, "0.12", cs);
+            const velmarin::Outcome out = velmarin::calculate(f, example::ls, cs);
             return QString::fromStdString(velmarin::effective_description(*out.calculation, k, before));
         };
         press_calculate();
         for (int k = 0; k < 3; ++k) {
             const QString name = result_boxes[int(velmarin::box_index(velmarin::Holds::effective, k))];
-            QCOMPARE(tooltip(name), expected("1.9", "3.0", k, nullptr));
-            QCOMPARE(box(name)->accessibleDescription(), expected("1.9", "3.0", k, nullptr));
+            QCOMPARE(tooltip(name), expected(example::freq, example::cs, k, nullptr));
+            QCOMPARE(box(name)->accessibleDescription(), expected(example::freq, example::cs, k, nullptr));
         }
         QCOMPARE(tooltip("Fres_txt"), QString("8.388 GHz"));
         QVERIFY(!tooltip("Fres_txt").contains("earlier"));
 
-        const velmarin::Calculation defaults = *velmarin::calculate("1.9", "0.12", "3.0").calculation;
+        const velmarin::Calculation defaults =
+            *velmarin::calculate(example::freq, example::ls, example::cs).calculation;
         type_into("Cs_txt", "3.1");
         press_calculate();
-        QCOMPARE(tooltip("eff_txt"), expected("1.9", "3.1", 0, &defaults));
+        QCOMPARE(tooltip("eff_txt"), expected(example::freq, "3.1", 0, &defaults));
         QVERIFY(tooltip("eff_txt").contains("\nwas 3.16 pF: +"));
         type_into("freq_txt", "10");
         press_calculate();
@@ -370,7 +381,7 @@ private slots:
     // still copies its exact text.
     void copyAllResults() {
         press_calculate();
-        const velmarin::Outcome out = velmarin::calculate("1.9", "0.12", "3.0");
+        const velmarin::Outcome out = velmarin::calculate(example::freq, example::ls, example::cs);
         const velmarin::Table table = velmarin::results_table(out, {});
         QApplication::clipboard()->clear();
         QTest::keyClick(box("Cs_txt"), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
@@ -411,8 +422,9 @@ private slots:
     void summaryOnTheButton() {
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(calc());
         press_calculate();
-        QCOMPARE(button->text(QAccessible::Description),
-                 QString::fromStdString(velmarin::summary(velmarin::calculate("1.9", "0.12", "3.0"))));
+        QCOMPARE(
+            button->text(QAccessible::Description),
+            QString::fromStdString(velmarin::summary(velmarin::calculate(example::freq, example::ls, example::cs))));
         QVERIFY(button->text(QAccessible::Description).startsWith("Resonance 8.39 GHz. At 1.90 GHz 3.16 pF"));
         type_into("Ls_txt", "0");
         press_calculate();
@@ -522,7 +534,15 @@ private slots:
         QVERIFY(message->text().size() < 200);
         QVERIFY(message->text().contains(QString(QChar(0x2026))));
         const QRect screen = message->screen()->availableGeometry();
-        QVERIFY2(screen.contains(message->frameGeometry()), qPrintable(QString("%1 %2 %3 %4 in %5 %6 %7 %8").arg(message->frameGeometry().x()).arg(message->frameGeometry().y()).arg(message->frameGeometry().width()).arg(message->frameGeometry().height()).arg(screen.x()).arg(screen.y()).arg(screen.width()).arg(screen.height())));
+        QVERIFY2(screen.contains(message->frameGeometry()), qPrintable(QString("%1 %2 %3 %4 in %5 %6 %7 %8")
+                                                                           .arg(message->frameGeometry().x())
+                                                                           .arg(message->frameGeometry().y())
+                                                                           .arg(message->frameGeometry().width())
+                                                                           .arg(message->frameGeometry().height())
+                                                                           .arg(screen.x())
+                                                                           .arg(screen.y())
+                                                                           .arg(screen.width())
+                                                                           .arg(screen.height())));
         QAbstractButton* ok = message->button(QMessageBox::Ok);
         QVERIFY(ok && ok->isVisible());
         QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
@@ -594,13 +614,27 @@ private slots:
         QTest::addColumn<QString>("freq");
         QTest::addColumn<QString>("ls");
         QTest::addColumn<QString>("cs");
-        QTest::newRow("four integer digits, nH") << "1.9" << "1200" << "3.0";
-        QTest::newRow("four integer digits, pF") << "8.376" << "0.12" << "3.0";
-        QTest::newRow("five integer digits") << "2.796" << "0.12" << "3.0";
-        QTest::newRow("1e15 nH") << "1.9" << "1e15" << "3.0";
-        QTest::newRow("1e15 pF") << "1.9" << "0.12" << "1e15";
-        QTest::newRow("longest effective values") << "1.9" << "1e305" << "1e-300";
-        QTest::newRow("longest harmonics") << "5e307" << "1e-150" << "1e-150";
+        QTest::newRow("four integer digits, nH") << "1.9"
+                                                 << "1200"
+                                                 << "3.0";
+        QTest::newRow("four integer digits, pF") << "8.376"
+                                                 << "0.12"
+                                                 << "3.0";
+        QTest::newRow("five integer digits") << "2.796"
+                                             << "0.12"
+                                             << "3.0";
+        QTest::newRow("1e15 nH") << "1.9"
+                                 << "1e15"
+                                 << "3.0";
+        QTest::newRow("1e15 pF") << "1.9"
+                                 << "0.12"
+                                 << "1e15";
+        QTest::newRow("longest effective values") << "1.9"
+                                                  << "1e305"
+                                                  << "1e-300";
+        QTest::newRow("longest harmonics") << "5e307"
+                                           << "1e-150"
+                                           << "1e-150";
     }
     void longResultsAreShownWholeOrMarked() {
         QFETCH(QString, freq);
@@ -639,7 +673,8 @@ private slots:
         longest->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(longest, Qt::Key_End);
         longest->repaint();  // Qt scrolls the text as it paints it
-        const bool wider = QFontMetrics(longest->font()).horizontalAdvance(longest->text()) > longest->textArea().width();
+        const bool wider =
+            QFontMetrics(longest->font()).horizontalAdvance(longest->text()) > longest->textArea().width();
         QCOMPARE(longest->cutEdges(), wider ? Qt::Edges(Qt::LeftEdge) : Qt::Edges());
         expect_ink_inside(longest);
         QTest::keyClick(longest, Qt::Key_Home);
@@ -736,7 +771,7 @@ private slots:
         QTest::addColumn<QPoint>("at");
         const QRect desktop(0, 0, 1280, 800);
         const QPoint centred(376, 302);  // the 532 x 243 frame at 374, 278
-        const QRect first(centred, QSize(528, 217));
+        const QRect first(centred, window_size);
         QTest::newRow("centred, frame included") << desktop << QList<QRect>{} << centred;
         QTest::newRow("beside a panel") << QRect(0, 32, 800, 568) << QList<QRect>{} << QPoint(136, 218);
         QTest::newRow("too small: title bar and left edge on the screen")
@@ -745,10 +780,10 @@ private slots:
         QTest::newRow("second screen") << QRect(1280, 0, 1024, 768) << QList<QRect>{} << QPoint(1528, 286);
         QTest::newRow("a second instance steps aside") << desktop << QList<QRect>{first} << centred + QPoint(24, 24);
         QTest::newRow("and a third") << desktop << QList<QRect>{first, first.translated(24, 24)}
-                                      << centred + QPoint(48, 48);
+                                     << centred + QPoint(48, 48);
         QTest::newRow("one elsewhere is no matter") << desktop << QList<QRect>{first.translated(200, 0)} << centred;
         QTest::newRow("no room to step: from the corner")
-            << QRect(0, 0, 550, 260) << QList<QRect>{QRect(11, 32, 528, 217)} << QPoint(26, 24);
+            << QRect(0, 0, 550, 260) << QList<QRect>{QRect(QPoint(11, 32), window_size)} << QPoint(26, 24);
     }
     // Where the view across frequency opens beside a window of the
     // window's size (frames included), at least 480 x 300.
@@ -756,16 +791,16 @@ private slots:
         QTest::addColumn<QRect>("window");
         QTest::addColumn<QRect>("available");
         QTest::addColumn<QRect>("at");
-        QTest::newRow("room at the right") << QRect(100, 100, 530, 240) << QRect(0, 0, 1920, 1080)
-                                           << QRect(630, 100, 640, 400);
-        QTest::newRow("room at the left only") << QRect(1300, 100, 530, 240) << QRect(0, 0, 1920, 1080)
-                                               << QRect(660, 100, 640, 400);
-        QTest::newRow("narrower, to fit beside") << QRect(375, 280, 530, 240) << QRect(0, 0, 1440, 900)
-                                                 << QRect(905, 280, 535, 400);
-        QTest::newRow("below, lower to fit") << QRect(100, 100, 1000, 240) << QRect(0, 0, 1100, 700)
-                                             << QRect(100, 340, 640, 360);
-        QTest::newRow("no room anywhere: least covered") << QRect(375, 280, 530, 240) << QRect(0, 0, 1280, 800)
-                                                         << QRect(375, 500, 640, 300);
+        QTest::newRow("room at the right")
+            << QRect(100, 100, 530, 240) << QRect(0, 0, 1920, 1080) << QRect(630, 100, 640, 400);
+        QTest::newRow("room at the left only")
+            << QRect(1300, 100, 530, 240) << QRect(0, 0, 1920, 1080) << QRect(660, 100, 640, 400);
+        QTest::newRow("narrower, to fit beside")
+            << QRect(375, 280, 530, 240) << QRect(0, 0, 1440, 900) << QRect(905, 280, 535, 400);
+        QTest::newRow("below, lower to fit")
+            << QRect(100, 100, 1000, 240) << QRect(0, 0, 1100, 700) << QRect(100, 340, 640, 360);
+        QTest::newRow("no room anywhere: least covered")
+            << QRect(375, 280, 530, 240) << QRect(0, 0, 1280, 800) << QRect(375, 500, 640, 300);
     }
     void placementBeside() {
         QFETCH(QRect, window);
@@ -778,7 +813,7 @@ private slots:
         QFETCH(QRect, available);
         QFETCH(QList<QRect>, others);
         QFETCH(QPoint, at);
-        QCOMPARE(place_window(QSize(528, 217), QMargins(2, 24, 2, 2), available, others), at);
+        QCOMPARE(place_window(window_size, QMargins(2, 24, 2, 2), available, others), at);
     }
 
     // F2, or the entry in a box's context menu, opens the view beside the
@@ -861,7 +896,8 @@ private slots:
             for (int i = 0; i < labels.size(); ++i) {
                 QVERIFY2(view->rect().contains(labels[i].rect), qPrintable(labels[i].text));
                 for (int j = i + 1; j < labels.size(); ++j)
-                    QVERIFY2(!labels[i].rect.intersects(labels[j].rect), qPrintable(labels[i].text + " " + labels[j].text));
+                    QVERIFY2(!labels[i].rect.intersects(labels[j].rect),
+                             qPrintable(labels[i].text + " " + labels[j].text));
             }
         }
         // The keyboard moves from marker to marker with the read-out.
@@ -897,7 +933,8 @@ private slots:
 
     // Saved where VELMARIN_VIEW_PICTURE says, to look at.
     static void image_for_readme(QWidget* view) {
-        if (qEnvironmentVariableIsSet("VELMARIN_VIEW_PICTURE")) view->grab().save(qEnvironmentVariable("VELMARIN_VIEW_PICTURE"));
+        if (qEnvironmentVariableIsSet("VELMARIN_VIEW_PICTURE"))
+            view->grab().save(qEnvironmentVariable("VELMARIN_VIEW_PICTURE"));
     }
 
     void scalesWithTheDesktop() {
@@ -907,7 +944,7 @@ private slots:
         QCOMPARE(form->devicePixelRatio(), scale);
         press_calculate();
         const QPixmap shot = form->grab();
-        QCOMPARE(shot.size(), QSize(528, 217) * scale);
+        QCOMPARE(shot.size(), window_size * scale);
         QCOMPARE(form->findChild<QLabel*>("Image1")->size(), QSize(116, 24));
     }
 };

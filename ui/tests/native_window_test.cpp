@@ -9,15 +9,17 @@
 #include <windows.h>
 
 #include <memory>
+#include <string_view>
 
 #include "form1.h"
+#include "worked_example.h"
 
 class NativeWindowTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Form1> form;
     HWND hwnd() const { return reinterpret_cast<HWND>(form->winId()); }
-    QString text_of(const char* name) const { return form->findChild<QLineEdit*>(name)->text(); }
+    QString text_of(const QString& name) const { return form->findChild<QLineEdit*>(name)->text(); }
 
 private slots:
     void init() {
@@ -37,24 +39,22 @@ private slots:
         QVERIFY(style & WS_SYSMENU);  // the close box
         RECT client{};
         QVERIFY(GetClientRect(hwnd(), &client));
-        QCOMPARE(client.right - client.left, 528);
-        QCOMPARE(client.bottom - client.top, 217);
+        QCOMPARE(client.right - client.left, velmarin::worked_example::window_width);
+        QCOMPARE(client.bottom - client.top, velmarin::worked_example::window_height);
         wchar_t title[64]{};
         GetWindowTextW(hwnd(), title, 64);
         QCOMPARE(QString::fromWCharArray(title), QString("Velmarin"));
     }
 
     void opensWithTheDefaultsAndCalculatesTheWorkedExample() {
-        QCOMPARE(text_of("freq_txt"), QString("1.9"));
-        QCOMPARE(text_of("Ls_txt"), QString("0.12"));
-        QCOMPARE(text_of("Cs_txt"), QString("3.0"));
-        const std::pair<const char*, const char*> results[] = {
-            {"fo_txt", "  1.90"},      {"fo2_txt", "  3.80"}, {"fo3_txt", "  5.70"},      {"Fres_txt", "  8.39"},
-            {"eff_txt", "  3.16 pF"},  {"LC_txt", " Cap"},    {"eff2_txt", "  3.77 pF"},  {"LC2_txt", " Cap"},
-            {"eff3_txt", "  5.57 pF"}, {"LC3_txt", " Cap"}};
-        for (const auto& [name, text] : results) QCOMPARE(text_of(name), QString());
+        namespace example = velmarin::worked_example;
+        const auto qstring = [](std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
+        QCOMPARE(text_of("freq_txt"), qstring(example::freq));
+        QCOMPARE(text_of("Ls_txt"), qstring(example::ls));
+        QCOMPARE(text_of("Cs_txt"), qstring(example::cs));
+        for (const auto& [name, text] : example::results) QCOMPARE(text_of(qstring(name)), QString());
         QTest::mouseClick(form->findChild<QPushButton*>("calc"), Qt::LeftButton);
-        for (const auto& [name, text] : results) QCOMPARE(text_of(name), QString(text));
+        for (const auto& [name, text] : example::results) QCOMPARE(text_of(qstring(name)), qstring(text));
     }
 
     void closesOnWmClose() {
