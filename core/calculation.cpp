@@ -114,15 +114,12 @@ private:
         const bool by_zero = cause == Cause::division_by_zero;
         switch (step_) {
         case 3:
-        case 4:
-            return Problem::harmonic_too_large;
-        case 5:
-            return Problem::inductive_reactance_too_large;
+        case 4: return Problem::harmonic_too_large;
+        case 5: return Problem::inductive_reactance_too_large;
         case 6:
             if (!by_zero) return Problem::capacitive_reactance_too_large;
             return f_ == 0 ? Problem::frequency_zero : Problem::frequency_times_cs_too_small;
-        case 7:
-            return Problem::net_reactance_too_large;
+        case 7: return Problem::net_reactance_too_large;
         case 8:
             if (cause == Cause::negative_square_root) return Problem::opposite_signs;
             if (!by_zero) return Problem::product_too_large;

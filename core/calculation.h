@@ -65,11 +65,11 @@ Cause cause_of(Problem problem);
 // stopped early did not reach is absent.
 struct Calculation {
     Inputs inputs{};
-    int harmonics_known = 0;                  // how many of f, 2 f, 3 f
-    std::array<double, 3> harmonic{};         // GHz
-    std::optional<double> xl, xc;             // ohm, at Fo
-    std::optional<std::array<double, 3>> net; // X1, X2, X3 in ohm
-    std::optional<double> resonance;          // GHz
+    int harmonics_known = 0;                   // how many of f, 2 f, 3 f
+    std::array<double, 3> harmonic{};          // GHz
+    std::optional<double> xl, xc;              // ohm, at Fo
+    std::optional<std::array<double, 3>> net;  // X1, X2, X3 in ohm
+    std::optional<double> resonance;           // GHz
     std::array<std::optional<Effective>, 3> effective;
     std::optional<Stop> stop;
 };

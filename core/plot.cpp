@@ -142,10 +142,12 @@ Plot make_plot(const Calculation& c) {
 
     plot.f_ticks = ticks(plot.f_min, plot.f_max, 9, "Hz");
     plot.x_ticks = ticks(plot.x_min, plot.x_max, 0, "\u03A9");
-    plot.description = "The magnitude of the net reactance |X| in \u03A9 against frequency, both on logarithmic axes, "
-                       "from " + tick_label(plot.f_min, 9, "Hz") + " to " + tick_label(plot.f_max, 9, "Hz") + ": " +
-                       (fres ? "capacitive below the resonance at " + resonance_description(c) + ", inductive above it."
-                             : "no resonance, so one branch only.");
+    plot.description =
+        "The magnitude of the net reactance |X| in \u03A9 against frequency, both on logarithmic axes, "
+        "from " +
+        tick_label(plot.f_min, 9, "Hz") + " to " + tick_label(plot.f_max, 9, "Hz") + ": " +
+        (fres ? "capacitive below the resonance at " + resonance_description(c) + ", inductive above it."
+              : "no resonance, so one branch only.");
     return plot;
 }
 

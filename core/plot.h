@@ -26,10 +26,10 @@ struct Sample {
 
 // One marked frequency: a harmonic or the resonance.
 struct Marker {
-    std::string name;       // "Fo", "2·Fo", "3·Fo", "Fres"
-    double frequency;       // GHz
-    double reactance;       // X in ohm, signed
-    std::string label;      // what is written beside it: the effective value, or "Fres 8.388 GHz"
+    std::string name;                    // "Fo", "2·Fo", "3·Fo", "Fres"
+    double frequency;                    // GHz
+    double reactance;                    // X in ohm, signed
+    std::string label;                   // what is written beside it: the effective value, or "Fres 8.388 GHz"
     std::optional<Effective> effective;  // the calculation's own; none for the resonance
 };
 
@@ -41,12 +41,12 @@ struct Tick {
 
 struct Plot {
     Inputs inputs;
-    double f_min, f_max;  // GHz, the x axis
-    double x_min, x_max;  // ohm, the y axis
+    double f_min, f_max;          // GHz, the x axis
+    double x_min, x_max;          // ohm, the y axis
     std::vector<Sample> samples;  // in rising frequency
     std::vector<Marker> markers;  // Fo, 2 Fo, 3 Fo, then Fres if there is one
     std::vector<Tick> f_ticks, x_ticks;
-    std::string description;      // what is plotted, in a sentence
+    std::string description;  // what is plotted, in a sentence
 };
 
 // The plot of a calculation's inputs. Without a resonance (Ls or Cs 0, or

@@ -27,8 +27,8 @@ struct FourDigits {
 };
 FourDigits four_digits(double value) {
     std::array<char, 32> buf{};
-    const char* end = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
-                                    std::chars_format::scientific, 3).ptr;
+    const char* end =
+        std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value), std::chars_format::scientific, 3).ptr;
     const std::string_view text(buf.data(), static_cast<std::size_t>(end - buf.data()));  // d.ddde±xx
     int exponent = 0;
     const std::size_t e = text.find('e');
@@ -40,7 +40,8 @@ FourDigits four_digits(double value) {
 
 // The 4 digits with `integers` of them before the point (1 to 4).
 std::string with_point(const std::string& digits, int integers) {
-    return integers >= 4 ? digits : digits.substr(0, std::size_t(integers)) + "." + digits.substr(std::size_t(integers));
+    return integers >= 4 ? digits
+                         : digits.substr(0, std::size_t(integers)) + "." + digits.substr(std::size_t(integers));
 }
 
 // A plain number to 4 significant digits: "0.2265", "12.34", "1.234e-07".
@@ -49,17 +50,16 @@ std::string significant(double value) {
     const FourDigits d = four_digits(value);
     std::string out = d.negative ? "-" : "";
     if (d.exponent >= 0 && d.exponent < 4) return out + with_point(d.digits, d.exponent + 1);
-    if (d.exponent < 0 && d.exponent >= -4) return out + "0." + std::string(std::size_t(-d.exponent - 1), '0') + d.digits;
+    if (d.exponent < 0 && d.exponent >= -4)
+        return out + "0." + std::string(std::size_t(-d.exponent - 1), '0') + d.digits;
     return out + with_point(d.digits, 1) + "e" + std::to_string(d.exponent);
 }
 
 constexpr std::array<std::string_view, 17> si_prefixes{"y", "z", "a", "f", "p", "n", "\u00B5", "m", "",
-                                                       "k", "M", "G", "T", "P", "E", "Z", "Y"};
+                                                       "k", "M", "G", "T", "P", "E", "Z",      "Y"};
 constexpr int smallest_prefix = -24;
 
-std::string_view prefix_of(int power) {
-    return si_prefixes[static_cast<std::size_t>((power - smallest_prefix) / 3)];
-}
+std::string_view prefix_of(int power) { return si_prefixes[static_cast<std::size_t>((power - smallest_prefix) / 3)]; }
 
 // Signed, with two decimals: "+2.37", "-0.05".
 std::string signed_two_decimals(double value) {
@@ -117,20 +117,20 @@ std::string effective_description(const Calculation& now, int k, const Calculati
     const std::optional<Effective>& e = now.effective[at];
     if (!e || !now.net || !now.resonance) return {};
     const bool capacitive = e->kind == Kind::capacitive;
-    std::string out = "Net reactance at " + trimmed_number(now.harmonic[at]) + " GHz: " + trimmed_number((*now.net)[at]) +
-                      " \u03A9\n";
+    std::string out = "Net reactance at " + trimmed_number(now.harmonic[at]) +
+                      " GHz: " + trimmed_number((*now.net)[at]) + " \u03A9\n";
     out += si_text(e->value, capacitive ? -12 : -9, capacitive ? "F" : "H") +
            (capacitive ? ", capacitive\n" : ", inductive\n");
     out += std::string(harmonic_terms[at]) + "/Fres = " + significant(now.harmonic[at] / *now.resonance) +
            (capacitive ? ", below resonance" : ", above resonance");
     if (const std::optional<Sensitivity> s = sensitivity(now, k))
         out += "\n" + signed_two_decimals(s->to_cs) + " % per % Cs, " + signed_two_decimals(s->to_ls) + " % per % Ls";
-    if (before && before->effective[at] && (before->inputs.frequency != now.inputs.frequency ||
-                                            before->inputs.ls != now.inputs.ls || before->inputs.cs != now.inputs.cs)) {
+    if (before && before->effective[at] &&
+        (before->inputs.frequency != now.inputs.frequency || before->inputs.ls != now.inputs.ls ||
+         before->inputs.cs != now.inputs.cs)) {
         const Effective& was = *before->effective[at];
         out += "\nwas " + trimmed_number(was.value, unit_of(was.kind));
-        if (was.kind != e->kind)
-            out += was.kind == Kind::capacitive ? ", capacitive" : ", inductive";
+        if (was.kind != e->kind) out += was.kind == Kind::capacitive ? ", capacitive" : ", inductive";
         else if (was.value != 0)
             out += ": " + signed_two_decimals((e->value - was.value) / std::fabs(was.value) * 100) + " %";
     }
@@ -148,8 +148,7 @@ std::string summary(const Outcome& outcome) {
     for (std::size_t k = 0; k < 3; ++k) {
         const Effective& e = *c.effective[k];
         out += (k == 0 ? " At " : "; at ") + trimmed_number(c.harmonic[k]) + " GHz " +
-               trimmed_number(e.value, unit_of(e.kind)) +
-               (e.kind == Kind::capacitive ? ", capacitive" : ", inductive");
+               trimmed_number(e.value, unit_of(e.kind)) + (e.kind == Kind::capacitive ? ", capacitive" : ", inductive");
     }
     return out + ".";
 }
@@ -227,8 +226,7 @@ std::string failure_message(const Stop& stop) {
     case Problem::unreadable_input:
         // The reading says what is wrong with the text; see calculate().
         return "The input cannot be read.";
-    case Problem::harmonic_too_large:
-        return at + " is too large to compute. Enter a smaller " + F + ".";
+    case Problem::harmonic_too_large: return at + " is too large to compute. Enter a smaller " + F + ".";
     case Problem::inductive_reactance_too_large:
         return "The inductive reactance is too large to compute. Enter a smaller " + F + " or " + L + ".";
     case Problem::frequency_zero:
@@ -242,12 +240,9 @@ std::string failure_message(const Stop& stop) {
         return "The net reactance at " + at + " is too large to compute. Change " + F + ", " + L + " or " + C + ".";
     case Problem::opposite_signs:
         return resonance + L + " and " + C + " have opposite signs. Enter both with the same sign.";
-    case Problem::ls_zero:
-        return resonance + L + " is 0. Enter an inductance other than 0.";
-    case Problem::cs_zero:
-        return resonance + C + " is 0. Enter a capacitance other than 0.";
-    case Problem::ls_and_cs_zero:
-        return resonance + L + " and " + C + " are 0. Enter values other than 0.";
+    case Problem::ls_zero: return resonance + L + " is 0. Enter an inductance other than 0.";
+    case Problem::cs_zero: return resonance + C + " is 0. Enter a capacitance other than 0.";
+    case Problem::ls_and_cs_zero: return resonance + L + " and " + C + " are 0. Enter values other than 0.";
     case Problem::product_too_small:
         return resonance + L + " \u00D7 " + C + " is too small. Enter a larger " + L + " or " + C + ".";
     case Problem::product_too_large:

@@ -86,7 +86,8 @@ Normalised normalise(std::string_view text, const Quantity& q) {
             const std::string where = " at position " + std::to_string(position);
             std::string what;
             if (!c.valid) what = "the byte " + code_of(c) + where + " is not UTF-8 text";
-            else if (is_invisible(c.value)) what = "the invisible character " + code_of(c) + where + " is not understood";
+            else if (is_invisible(c.value))
+                what = "the invisible character " + code_of(c) + where + " is not understood";
             else what = "the character \"" + visible_form(c) + "\" (" + code_of(c) + ")" + where + " is not understood";
             n.problem = std::string(q.caption) + ": " + quoted(text) + " is not a number: " + what + ".";
             return n;
@@ -172,8 +173,8 @@ Reading read_quantity(std::string_view text, const Quantity& q) {
         // Only a word of letters is taken for a mistyped unit; anything else
         // after the number (a second number, hex digits, punctuation) is not one.
         if (!std::all_of(unit.begin(), unit.end(), is_letter)) return {std::nullopt, not_a_number(q, text)};
-        return {std::nullopt, std::string(q.caption) + ": " + quoted(text) + " has a unit this box does not take; use " +
-                                  unit_list(q) + "."};
+        return {std::nullopt, std::string(q.caption) + ": " + quoted(text) +
+                                  " has a unit this box does not take; use " + unit_list(q) + "."};
     }
 
     // "2,200" may be 2.2 or, with a thousands separator, 2200: a thousandfold
@@ -181,7 +182,8 @@ Reading read_quantity(std::string_view text, const Quantity& q) {
     if (point == ',' && !has_exponent && integer_digits >= 1 && integer_digits <= 3 && mantissa[0] != '0' &&
         digits - integer_digits == 3) {
         const std::string sign = negative ? "-" : "";
-        const std::string_view whole = mantissa.substr(0, integer_digits), thousandths = mantissa.substr(integer_digits + 1);
+        const std::string_view whole = mantissa.substr(0, integer_digits),
+                               thousandths = mantissa.substr(integer_digits + 1);
         std::string fraction(thousandths);
         while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
         const std::string in_unit = unit.empty() ? "" : " " + std::string(unit);
@@ -198,7 +200,8 @@ Reading read_quantity(std::string_view text, const Quantity& q) {
     double value = 0;
     const auto [end, ec] = std::from_chars(decimal, out, value);
     if (ec == std::errc::result_out_of_range)
-        return {std::nullopt, std::string(q.caption) + ": " + quoted(text) + " is beyond the range of numbers Velmarin can hold."};
+        return {std::nullopt,
+                std::string(q.caption) + ": " + quoted(text) + " is beyond the range of numbers Velmarin can hold."};
     if (ec != std::errc{} || end != out) return {std::nullopt, not_a_number(q, text)};
     return {value, {}};
 }
@@ -247,7 +250,8 @@ std::optional<Digits> counted_digits(double magnitude, char* at) {
 Digits shortest_form_digits(double magnitude, char* at) {
     // "d.ddde+XX"; moving the first digit over the point makes one run of them.
     std::array<char, 32> sci;
-    char* const sci_end = std::to_chars(sci.data(), sci.data() + sci.size(), magnitude, std::chars_format::scientific).ptr;
+    char* const sci_end =
+        std::to_chars(sci.data(), sci.data() + sci.size(), magnitude, std::chars_format::scientific).ptr;
     char* const e_at = std::find(sci.data(), sci_end, 'e');
     char* digits = sci.data();
     if (e_at - digits > 1) {

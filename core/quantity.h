@@ -31,9 +31,9 @@ inline constexpr Prefix frequency_prefixes[] = {
 };
 
 inline constexpr Prefix component_prefixes[] = {
-    {"f", -15}, {"p", -12}, {"n", -9}, {"u", -6}, {"\u00B5", -6},
-    {"\u03BC", -6, true},  // Greek mu, which many keyboards give for the micro sign
-    {"m", -3}, {"", 0},
+    {"f", -15}, {"p", -12},     {"n", -9},
+    {"u", -6},  {"\u00B5", -6}, {"\u03BC", -6, true},  // Greek mu, which many keyboards give for the micro sign
+    {"m", -3},  {"", 0},
 };
 
 inline constexpr Quantity frequency{"freq_txt", "Freq (GHz)", "Hz", 9, frequency_prefixes};

@@ -32,8 +32,8 @@ CodePoint decode_at(std::string_view text, std::size_t at) {
 }
 
 bool is_space(char32_t c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-           c == 0x202F || c == 0x205F || c == 0x3000;
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 bool is_invisible(char32_t c) {
@@ -73,9 +73,7 @@ void encode(char32_t c, std::string& out) {
 
 }  // namespace
 
-std::string code_of(const CodePoint& c) {
-    return c.valid ? "U+" + hex(c.value, 4) : "0x" + hex(c.value, 2);
-}
+std::string code_of(const CodePoint& c) { return c.valid ? "U+" + hex(c.value, 4) : "0x" + hex(c.value, 2); }
 
 std::string visible_form(const CodePoint& c) {
     if (!c.valid || is_invisible(c.value)) return "<" + code_of(c) + ">";

@@ -6,10 +6,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -23,8 +23,8 @@
 #include "prepared_qimage.h"
 #include "text.h"
 #include "textbox.h"
-#include "window_font.h"
 #include "ui_form1.h"
+#include "window_font.h"
 
 namespace {
 
@@ -105,9 +105,10 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     for (TextBox* box : findChildren<TextBox*>())
         connect(box, &TextBox::refused, this, [this, box](qsizetype length) {
             const QByteArray name = box->accessibleName().toUtf8();
-            report(QStringLiteral("Velmarin: text not taken"), QString::fromStdString(velmarin::refused_edit_message(
-                std::string_view(name.constData(), std::size_t(name.size())), std::size_t(length),
-                std::size_t(TextBox::longest_text))));
+            report(QStringLiteral("Velmarin: text not taken"),
+                   QString::fromStdString(
+                       velmarin::refused_edit_message(std::string_view(name.constData(), std::size_t(name.size())),
+                                                      std::size_t(length), std::size_t(TextBox::longest_text))));
         });
     // Copy all results: Ctrl+Shift+C anywhere in the window, and in every
     // box's context menu.
@@ -152,7 +153,8 @@ void Form1::changeEvent(QEvent* event) {
     Qt::WindowStates unwanted = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (X11Hints::active()) unwanted |= Qt::WindowMinimized;
     if (windowState() & unwanted)
-        QMetaObject::invokeMethod(this, [this] { setWindowState(Qt::WindowNoState); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowState(Qt::WindowNoState); }, Qt::QueuedConnection);
 }
 
 void Form1::place() {
@@ -177,7 +179,11 @@ void Form1::paintEvent(QPaintEvent* event) {
     // as the request waits for the window system's answer, and only if no
     // window of the program has the keyboard by then.
     QMetaObject::invokeMethod(
-        this, [this] { if (!QApplication::activeWindow()) activateWindow(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (!QApplication::activeWindow()) activateWindow();
+        },
+        Qt::QueuedConnection);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -324,8 +330,8 @@ void Form1::centre_failure_box() {
     // shown is placed by its own corner, inside the frame.
     QMessageBox* const box = failure_box;
     const QRect outer = frameGeometry(), inner = geometry();
-    const QMargins frame_margins(inner.left() - outer.left(), inner.top() - outer.top(),
-                                 outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QMargins frame_margins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                                 outer.bottom() - inner.bottom());
     QRect frame = QRect(QPoint(), box->size()).marginsAdded(frame_margins);
     frame.moveCenter(outer.center());
     box->move(kept_on_screen(frame).topLeft() + QPoint(frame_margins.left(), frame_margins.top()));

@@ -43,8 +43,9 @@ public:
     bool isValid() const override { return view_ && index_ < int(view_->plot().markers.size()); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return view_->windowHandle(); }
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
-    relations(QAccessible::Relation) const override { return {}; }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation) const override {
+        return {};
+    }
     QAccessibleInterface* focusChild() const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_); }
@@ -210,7 +211,7 @@ void FrequencyView::paintEvent(QPaintEvent*) {
 
     if (earlier_)
         p.setPen(text), p.drawText(QRect(gap, gap, width() - 2 * gap, m.height()), Qt::AlignLeft,
-                                  QStringLiteral("The last calculation failed: this is the last completed one."));
+                                   QStringLiteral("The last calculation failed: this is the last completed one."));
     if (plot_.samples.empty()) {
         p.setPen(text);
         p.drawText(a, Qt::AlignCenter | Qt::TextWordWrap, from(plot_.description));
@@ -273,8 +274,8 @@ void FrequencyView::paintEvent(QPaintEvent*) {
         // Beside the marker, staggered so that close ones do not collide,
         // and inside the plot.
         const int x = std::clamp(qRound(at.x()) + gap, a.left() + gap, a.right() - gap - w);
-        const int y = std::clamp(qRound(at.y()) - gap - m.height() - int(i) * (m.height() / 2), a.top() + m.height() + 2 * gap,
-                                 a.bottom() - gap - m.height());
+        const int y = std::clamp(qRound(at.y()) - gap - m.height() - int(i) * (m.height() / 2),
+                                 a.top() + m.height() + 2 * gap, a.bottom() - gap - m.height());
         p.drawText(QRect(x, y, w, m.height()), Qt::AlignLeft, label);
     }
 
@@ -313,7 +314,8 @@ void FrequencyView::mouseMoveEvent(QMouseEvent* event) {
     const QRect a = plot_area();
     hover_.reset();
     if (a.contains(event->position().toPoint()) && !plot_.samples.empty())
-        hover_ = plot_.f_min * std::exp((event->position().x() - a.left()) / a.width() * std::log(plot_.f_max / plot_.f_min));
+        hover_ = plot_.f_min *
+                 std::exp((event->position().x() - a.left()) / a.width() * std::log(plot_.f_max / plot_.f_min));
     chosen_ = -1;
     update();
 }
@@ -330,31 +332,31 @@ void FrequencyView::hideEvent(QHideEvent* event) {
     // for which that window has it already, does not take it: so it is
     // taken, once the window manager has moved it where it will.
     if (!event->spontaneous() && owner_ && owner_->isVisible())
-        QMetaObject::invokeMethod(owner_, [w = owner_] {
-            if (!w || !w->isVisible()) return;
-            w->activateWindow();
-            for (const int ms : {100, 300, 700})
-                QTimer::singleShot(ms, w, [w] {
-                    if (w && w->isActiveWindow()) X11Hints::take_keyboard(w);
-                });
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            owner_,
+            [w = owner_] {
+                if (!w || !w->isVisible()) return;
+                w->activateWindow();
+                for (const int ms : {100, 300, 700})
+                    QTimer::singleShot(ms, w, [w] {
+                        if (w && w->isActiveWindow()) X11Hints::take_keyboard(w);
+                    });
+            },
+            Qt::QueuedConnection);
 }
 
 void FrequencyView::keyPressEvent(QKeyEvent* event) {
     const int count = int(plot_.markers.size());
     switch (event->key()) {
     case Qt::Key_Escape:
-    case Qt::Key_F2:
-        close();
-        return;
+    case Qt::Key_F2: close(); return;
     case Qt::Key_Right:
     case Qt::Key_Left:
         if (count == 0) return;
         chosen_ = event->key() == Qt::Key_Right ? (chosen_ + 1) % count : (chosen_ <= 0 ? count - 1 : chosen_ - 1);
         update();
         return;
-    default:
-        break;
+    default: break;
     }
     if (event->matches(QKeySequence::Copy)) {
         // The picture and the markers' table.

@@ -117,8 +117,7 @@ QList<QRect> other_instances(const QWidget* own) {
     QList<Asked> asked;
     const auto self = static_cast<xcb_window_t>(own->internalWinId());
     // The program's windows carry the class this one does.
-    const xcb_get_property_cookie_t own_class =
-        xcb_get_property(c, 0, self, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64);
+    const xcb_get_property_cookie_t own_class = xcb_get_property(c, 0, self, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64);
     for (int i = 0; i < count; ++i) {
         if (ids[i] == self) continue;
         asked.append({ids[i], xcb_get_property(c, 0, ids[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),

@@ -37,7 +37,8 @@ double luminance(const QColor& c) {
 }
 
 QColor mix(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
                             float(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
@@ -71,7 +72,8 @@ public:
     State validate(QString& input, int&) const override {
         if (input.size() <= TextBox::longest_text) return Acceptable;
         // Told once the edit is over, not from inside it.
-        QMetaObject::invokeMethod(box_, [box = box_, n = input.size()] { emit box->refused(n); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            box_, [box = box_, n = input.size()] { emit box->refused(n); }, Qt::QueuedConnection);
         return Invalid;
     }
 
@@ -117,7 +119,8 @@ QColor TextBox::mutedText(const QColor& text, const QColor& base) {
 QRect TextBox::textArea() const {
     QStyleOptionFrame panel;
     initStyleOption(&panel);
-    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+    const QRect contents =
+        style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
     return contents.adjusted(text_margin, 0, -text_margin, 0);
 }
 
@@ -247,7 +250,8 @@ void TextBox::apply_stale_look() {
         // theme gives a colour that is readable on the new background.
         QPalette p = parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-            p.setColor(group, QPalette::Text, mutedText(p.color(group, QPalette::Text), p.color(group, QPalette::Base)));
+            p.setColor(group, QPalette::Text,
+                       mutedText(p.color(group, QPalette::Text), p.color(group, QPalette::Base)));
         setPalette(p);
         QFont italic;
         italic.setItalic(true);
@@ -263,8 +267,8 @@ void TextBox::update_notes() {
     QStringList tip, description;
     if (isShortened()) {
         const QByteArray whole = text().trimmed().toUtf8();
-        tip << QString::fromStdString(velmarin::printable(std::string_view(whole.constData(), std::size_t(whole.size())),
-                                                          tooltip_characters));
+        tip << QString::fromStdString(
+            velmarin::printable(std::string_view(whole.constData(), std::size_t(whole.size())), tooltip_characters));
     }
     for (const QString& note : {detail_, stale_note_}) {
         if (note.isEmpty()) continue;

@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #ifdef VELMARIN_X11
-#include <QGuiApplication>
 #include <xcb/xcb.h>
+#include <QGuiApplication>
 
 #include <array>
 #include <cstdint>

@@ -29,7 +29,6 @@ public:
     // active, unless it is there; does nothing off X11.
     static void take_keyboard(QWidget* window);
 
-
 private:
     // Takes the last answers: the atoms and which window manager runs.
     void learn();

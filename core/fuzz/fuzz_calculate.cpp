@@ -8,13 +8,13 @@
 #include "presentation.h"
 #include "quantity.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,7 +87,8 @@ void check_outcome(const velmarin::Outcome& out) {
         const bool effective_box = w.box.starts_with("eff");
         if (type_box) check(w.text == " Cap" || w.text == " Ind", "a type that is neither Cap nor Ind", w.text);
         else if (effective_box)
-            check(is_number_text(w.text, " pF") || is_number_text(w.text, " nH"), "a malformed effective value", w.text);
+            check(is_number_text(w.text, " pF") || is_number_text(w.text, " nH"), "a malformed effective value",
+                  w.text);
         else check(is_number_text(w.text, ""), "a malformed number text", w.text);
     }
     if (out.failure) {
@@ -95,7 +96,8 @@ void check_outcome(const velmarin::Outcome& out) {
         check(out.failure->step >= 1 && out.failure->step <= 10, "a failure at no step");
         check(!out.failure->message.empty(), "a failure without a message");
         // It quotes the input: safe to show and of a size that fits a message box.
-        check(is_clean_utf8(out.failure->message), "a message with invisible characters or no UTF-8", out.failure->message);
+        check(is_clean_utf8(out.failure->message), "a message with invisible characters or no UTF-8",
+              out.failure->message);
         check(out.failure->message.size() < 600, "an overlong message", out.failure->message);
     } else {
         check(out.writes.size() == 10, "a run that ended early without a failure");
@@ -109,7 +111,8 @@ void check_outcome(const velmarin::Outcome& out) {
     readable(velmarin::summary(out), "a malformed summary");
     if (out.calculation) {
         for (int k = 0; k < 3; ++k)
-            readable(velmarin::effective_description(*out.calculation, k, &*out.calculation), "a malformed description");
+            readable(velmarin::effective_description(*out.calculation, k, &*out.calculation),
+                     "a malformed description");
         readable(velmarin::resonance_description(*out.calculation), "a malformed resonance description");
     }
     const velmarin::Table table = velmarin::results_table(out, {});
@@ -125,10 +128,10 @@ struct Unit {
     int shift;  // powers of ten to the box's unit
 };
 const std::vector<Unit> frequency_units{{"Hz", -9}, {"kHz", -6}, {"MHz", -3}, {"GHz", 0}, {"THz", 3}};
-const std::vector<Unit> inductance_units{{"fH", -6},       {"pH", -3},      {"nH", 0}, {"uH", 3},
-                                         {"\u00B5H", 3},   {"\u03BCH", 3},  {"mH", 6}, {"H", 9}};
-const std::vector<Unit> capacitance_units{{"fF", -3},      {"pF", 0},       {"nF", 3}, {"uF", 6},
-                                          {"\u00B5F", 6},  {"\u03BCF", 6},  {"mF", 9}, {"F", 12}};
+const std::vector<Unit> inductance_units{{"fH", -6},     {"pH", -3},     {"nH", 0}, {"uH", 3},
+                                         {"\u00B5H", 3}, {"\u03BCH", 3}, {"mH", 6}, {"H", 9}};
+const std::vector<Unit> capacitance_units{{"fF", -3},     {"pF", 0},      {"nF", 3}, {"uF", 6},
+                                          {"\u00B5F", 6}, {"\u03BCF", 6}, {"mF", 9}, {"F", 12}};
 
 // Every blank a paste may bring, and the typeset minus, in their UTF-8 bytes.
 const std::pair<std::string_view, char> replacements[] = {

@@ -21,9 +21,8 @@ TEST(Plot, RangeHoldsFoThreeFoAndFresWithMarginsAndTicksAtOneTwoFive) {
     const Plot plot = make_plot(calculate(Inputs{1.9, 0.12, 3.0}));
     EXPECT_LE(plot.f_min, 1.9 / 10);
     EXPECT_GE(plot.f_max, 8.3882 * 2);
-    EXPECT_EQ(labels_of(plot.f_ticks),
-              (std::vector<std::string>{"100 MHz", "200 MHz", "500 MHz", "1 GHz", "2 GHz", "5 GHz", "10 GHz", "20 GHz",
-                                        "50 GHz", "100 GHz"}));
+    EXPECT_EQ(labels_of(plot.f_ticks), (std::vector<std::string>{"100 MHz", "200 MHz", "500 MHz", "1 GHz", "2 GHz",
+                                                                 "5 GHz", "10 GHz", "20 GHz", "50 GHz", "100 GHz"}));
     EXPECT_EQ(plot.x_ticks.front().label, "1 m\u03A9");
     EXPECT_EQ(plot.x_ticks.back().label, "1 k\u03A9");
     // A decade of margin on the y axis at least, and the dip inside it.
@@ -66,24 +65,29 @@ TEST(Plot, CurveIsTheCalculationsReactanceWithItsKind) {
 TEST(Plot, MapsValuesToPixelsLogarithmically) {
     EXPECT_DOUBLE_EQ(to_pixel(0.1, 0.1, 100, 10, 610), 10);
     EXPECT_DOUBLE_EQ(to_pixel(100, 0.1, 100, 10, 610), 610);
-    EXPECT_NEAR(to_pixel(10, 0.1, 100, 10, 610), 410, 1e-9);        // two of three decades
-    EXPECT_NEAR(to_pixel(1, 1e-3, 1e3, 500, 100), 300, 1e-9);       // upward, like a y axis
-    EXPECT_DOUBLE_EQ(to_pixel(1e-9, 0.1, 100, 10, 610), 10);        // outside: at the edge
+    EXPECT_NEAR(to_pixel(10, 0.1, 100, 10, 610), 410, 1e-9);   // two of three decades
+    EXPECT_NEAR(to_pixel(1, 1e-3, 1e3, 500, 100), 300, 1e-9);  // upward, like a y axis
+    EXPECT_DOUBLE_EQ(to_pixel(1e-9, 0.1, 100, 10, 610), 10);   // outside: at the edge
     EXPECT_DOUBLE_EQ(to_pixel(0, 0.1, 100, 10, 610), 10);
 }
 
 // The whole range the calculation accepts: finite axes, a bounded number of
 // ticks and samples, no NaN, whatever the inputs.
 TEST(Plot, DrawsSensiblyAtTheEdges) {
-    const Inputs cases[] = {{1.9, -0.12, -3.0}, {1e300, 1e-300, 1e-300}, {1e-300, 1e150, 1e150},
-                            {5e307, 1e-150, 1e-150}, {1.9, 1e-300, 1e300}};
+    const Inputs cases[] = {{1.9, -0.12, -3.0},
+                            {1e300, 1e-300, 1e-300},
+                            {1e-300, 1e150, 1e150},
+                            {5e307, 1e-150, 1e-150},
+                            {1.9, 1e-300, 1e300}};
     for (const Inputs& in : cases) {
         SCOPED_TRACE(std::to_string(in.frequency) + " " + std::to_string(in.ls) + " " + std::to_string(in.cs));
         const Calculation c = calculate(in);
         if (c.stop) continue;  // never drawn: the view keeps the last completed run
         const Plot plot = make_plot(c);
-        EXPECT_TRUE(std::isfinite(plot.f_min) && std::isfinite(plot.f_max) && plot.f_min > 0 && plot.f_max > plot.f_min);
-        EXPECT_TRUE(std::isfinite(plot.x_min) && std::isfinite(plot.x_max) && plot.x_min > 0 && plot.x_max > plot.x_min);
+        EXPECT_TRUE(std::isfinite(plot.f_min) && std::isfinite(plot.f_max) && plot.f_min > 0 &&
+                    plot.f_max > plot.f_min);
+        EXPECT_TRUE(std::isfinite(plot.x_min) && std::isfinite(plot.x_max) && plot.x_min > 0 &&
+                    plot.x_max > plot.x_min);
         EXPECT_LE(plot.f_ticks.size(), 40u);
         EXPECT_LE(plot.x_ticks.size(), 40u);
         EXPECT_LE(plot.samples.size(), 700u);
@@ -102,7 +106,8 @@ TEST(Plot, ReadOutAndMarkersTable) {
     EXPECT_EQ(marker_read_out(plot, 0), "Fo: 1.900 GHz, X = -26.49 \u03A9, 3.162 pF, capacitive");
     EXPECT_EQ(marker_read_out(plot, 3), "Fres: 8.388 GHz, X = 0 \u03A9, resonance");
     const std::string table = markers_table(plot);
-    EXPECT_EQ(table.substr(0, table.find('\n')), "Marker\tFrequency (GHz)\tNet reactance (\u03A9)\tEffective value\tUnit\tType");
+    EXPECT_EQ(table.substr(0, table.find('\n')),
+              "Marker\tFrequency (GHz)\tNet reactance (\u03A9)\tEffective value\tUnit\tType");
     EXPECT_NE(table.find("\nFo\t1.9\t"), std::string::npos);
     EXPECT_NE(table.find("\tpF\tCap\n"), std::string::npos);
 }

@@ -18,16 +18,11 @@ TEST(SiText, FourDigitsWithThePrefixThatPutsTheNumberBetweenOneAndAThousand) {
         int exponent;
         const char *unit, *text;
     } cases[] = {
-        {3.16224, -12, "F", "3.162 pF"},
-        {0.035570, -9, "H", "35.57 pH"},
-        {1198.0, -9, "H", "1.198 \u00B5H"},
-        {8.38820, 9, "Hz", "8.388 GHz"},
-        {999.94, -12, "F", "999.9 pF"},
-        {999.95, -12, "F", "1.000 nF"},  // rounds up into the next prefix
-        {1000, -12, "F", "1.000 nF"},
-        {0.5, -15, "F", "500.0 aF"},
-        {-3.16224, -12, "F", "-3.162 pF"},
-        {0, -9, "H", "0 nH"},
+        {3.16224, -12, "F", "3.162 pF"},    {0.035570, -9, "H", "35.57 pH"},
+        {1198.0, -9, "H", "1.198 \u00B5H"}, {8.38820, 9, "Hz", "8.388 GHz"},
+        {999.94, -12, "F", "999.9 pF"},     {999.95, -12, "F", "1.000 nF"},  // rounds up into the next prefix
+        {1000, -12, "F", "1.000 nF"},       {0.5, -15, "F", "500.0 aF"},
+        {-3.16224, -12, "F", "-3.162 pF"},  {0, -9, "H", "0 nH"},
         {1e-30, -12, "F", "1.000e-42 F"},  // past the prefixes
         {1e20, 9, "Hz", "1.000e29 Hz"},
     };
@@ -44,7 +39,7 @@ TEST(Sensitivity, AgreesWithAFiniteDifferenceOfTheCalculation) {
     const struct {
         double f, ls, cs;
         int k;
-    } cases[] = {{1.9, 0.12, 3.0, 0}, {1.9, 0.12, 3.0, 2}, {10, 0.12, 3.0, 0}, {5, 0.12, 3.0, 0},
+    } cases[] = {{1.9, 0.12, 3.0, 0}, {1.9, 0.12, 3.0, 2},   {10, 0.12, 3.0, 0}, {5, 0.12, 3.0, 0},
                  {5, 0.12, 3.0, 1},   {1.9, -0.12, -3.0, 1}, {8.3, 0.12, 3.0, 0}};
     const double h = 1e-6;
     for (const auto& c : cases) {
@@ -52,9 +47,11 @@ TEST(Sensitivity, AgreesWithAFiniteDifferenceOfTheCalculation) {
         const std::optional<Sensitivity> s = sensitivity(calculate(Inputs{c.f, c.ls, c.cs}), c.k);
         ASSERT_TRUE(s.has_value());
         const double by_cs = (std::log(std::fabs(effective_at(c.f, c.ls, c.cs * (1 + h), c.k))) -
-                              std::log(std::fabs(effective_at(c.f, c.ls, c.cs * (1 - h), c.k)))) / (2 * h);
+                              std::log(std::fabs(effective_at(c.f, c.ls, c.cs * (1 - h), c.k)))) /
+                             (2 * h);
         const double by_ls = (std::log(std::fabs(effective_at(c.f, c.ls * (1 + h), c.cs, c.k))) -
-                              std::log(std::fabs(effective_at(c.f, c.ls * (1 - h), c.cs, c.k)))) / (2 * h);
+                              std::log(std::fabs(effective_at(c.f, c.ls * (1 - h), c.cs, c.k)))) /
+                             (2 * h);
         EXPECT_NEAR(s->to_cs, by_cs, 1e-4 * std::max(1.0, std::fabs(by_cs)));
         EXPECT_NEAR(s->to_ls, by_ls, 1e-4 * std::max(1.0, std::fabs(by_ls)));
     }
@@ -132,8 +129,8 @@ TEST(ResultsTable, ReadsBackAsTheBoxTexts) {
         from_table.push_back({"Fres_txt", number_text(read(rows[4][1]))});
         for (int k = 0; k < 3; ++k) {
             const auto& row = rows[1 + std::size_t(k)];
-            from_table.push_back({result_boxes[box_index(Holds::effective, k)].name,
-                                  number_text(read(row[3]), " " + row[4])});
+            from_table.push_back(
+                {result_boxes[box_index(Holds::effective, k)].name, number_text(read(row[3]), " " + row[4])});
             from_table.push_back({result_boxes[box_index(Holds::type, k)].name, " " + row[5]});
             EXPECT_EQ(read(row[2]), (*out.calculation->net)[std::size_t(k)]);  // full precision
         }

@@ -28,24 +28,25 @@ TEST_P(AcceptedText, GivesTheNearestDouble) {
     EXPECT_EQ(*r.value, a.value) << '"' << a.text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ReadQuantity, AcceptedText,
-    testing::Values(Accepted{&frequency, "1.9", 1.9}, Accepted{&inductance, "0.12", 0.12},
-                    Accepted{&capacitance, "3.0", 3.0}, Accepted{&frequency, "0", 0.0},
-                    Accepted{&frequency, "  1.9\t", 1.9}, Accepted{&frequency, "+1.9", 1.9},
-                    Accepted{&inductance, "-0.12", -0.12}, Accepted{&frequency, "1,9", 1.9},
-                    Accepted{&frequency, "19E-1", 1.9}, Accepted{&frequency, "0.019e+2", 1.9},
-                    Accepted{&frequency, ".5", 0.5}, Accepted{&frequency, "5.", 5.0},
-                    Accepted{&frequency, "1900 MHz", 1.9}, Accepted{&frequency, "1900MHz", 1.9},
-                    Accepted{&frequency, "123.456 MHz", 0.123456}, Accepted{&frequency, "1.9 GHz", 1.9},
-                    Accepted{&frequency, "2.5 THz", 2500.0}, Accepted{&frequency, "2 kHz", 2e-6},
-                    Accepted{&frequency, "5 Hz", 5e-9}, Accepted{&frequency, "19e2 MHz", 1.9},
-                    Accepted{&inductance, "120 pH", 0.12}, Accepted{&inductance, "1 fH", 1e-6},
-                    Accepted{&inductance, "1 uH", 1000.0}, Accepted{&inductance, "1 \u00B5H", 1000.0},
-                    Accepted{&inductance, "1 \u03BCH", 1000.0}, Accepted{&inductance, "0.3 mH", 3e5},
-                    Accepted{&inductance, "1 H", 1e9}, Accepted{&capacitance, "3000 fF", 3.0},
-                    Accepted{&capacitance, "3 pF", 3.0}, Accepted{&capacitance, "4.7 nF", 4700.0},
-                    Accepted{&capacitance, "1 F", 1e12}, Accepted{&capacitance, "1e-300", 1e-300}));
+INSTANTIATE_TEST_SUITE_P(ReadQuantity, AcceptedText,
+                         testing::Values(Accepted{&frequency, "1.9", 1.9}, Accepted{&inductance, "0.12", 0.12},
+                                         Accepted{&capacitance, "3.0", 3.0}, Accepted{&frequency, "0", 0.0},
+                                         Accepted{&frequency, "  1.9\t", 1.9}, Accepted{&frequency, "+1.9", 1.9},
+                                         Accepted{&inductance, "-0.12", -0.12}, Accepted{&frequency, "1,9", 1.9},
+                                         Accepted{&frequency, "19E-1", 1.9}, Accepted{&frequency, "0.019e+2", 1.9},
+                                         Accepted{&frequency, ".5", 0.5}, Accepted{&frequency, "5.", 5.0},
+                                         Accepted{&frequency, "1900 MHz", 1.9}, Accepted{&frequency, "1900MHz", 1.9},
+                                         Accepted{&frequency, "123.456 MHz", 0.123456},
+                                         Accepted{&frequency, "1.9 GHz", 1.9}, Accepted{&frequency, "2.5 THz", 2500.0},
+                                         Accepted{&frequency, "2 kHz", 2e-6}, Accepted{&frequency, "5 Hz", 5e-9},
+                                         Accepted{&frequency, "19e2 MHz", 1.9}, Accepted{&inductance, "120 pH", 0.12},
+                                         Accepted{&inductance, "1 fH", 1e-6}, Accepted{&inductance, "1 uH", 1000.0},
+                                         Accepted{&inductance, "1 \u00B5H", 1000.0},
+                                         Accepted{&inductance, "1 \u03BCH", 1000.0},
+                                         Accepted{&inductance, "0.3 mH", 3e5}, Accepted{&inductance, "1 H", 1e9},
+                                         Accepted{&capacitance, "3000 fF", 3.0}, Accepted{&capacitance, "3 pF", 3.0},
+                                         Accepted{&capacitance, "4.7 nF", 4700.0}, Accepted{&capacitance, "1 F", 1e12},
+                                         Accepted{&capacitance, "1e-300", 1e-300}));
 
 struct Rejected {
     const Quantity* quantity;
@@ -113,20 +114,22 @@ class NumberText : public testing::TestWithParam<Formatted> {};
 
 TEST_P(NumberText, IsTwoBlanksAndTwoDecimals) { EXPECT_EQ(number_text(GetParam().value), GetParam().text); }
 
-INSTANTIATE_TEST_SUITE_P(
-    NumberText, NumberText,
-    testing::Values(Formatted{1.9, "  1.90"}, Formatted{10, "  10.00"}, Formatted{0.0356, "  0.04"},
-                    Formatted{3 * 1.9, "  5.70"}, Formatted{1.005, "  1.01"},
-                    // 3 x 1.005 is 3.0149999999999997: a tie that the doubles break downwards.
-                    Formatted{3 * 1.005, "  3.01"}, Formatted{0.125, "  0.13"},
-                    Formatted{2.675, "  2.68"}, Formatted{-0.125, "  -0.13"}, Formatted{0.995, "  1.00"},
-                    Formatted{9.995, "  10.00"}, Formatted{99.999, "  100.00"}, Formatted{0.0049999, "  0.00"},
-                    Formatted{0, "  0.00"}, Formatted{-0.0, "  0.00"}, Formatted{-0.004, "  0.00"},
-                    Formatted{-1.7763568394002505e-15, "  0.00"}, Formatted{-0.005, "  -0.01"},
-                    Formatted{std::numeric_limits<double>::denorm_min(), "  0.00"},
-                    Formatted{1234567.891, "  1234567.89"}, Formatted{1000, "  1000.00"},
-                    Formatted{1e300, "  1" + std::string(300, '0') + ".00"},
-                    Formatted{std::numeric_limits<double>::max(), "  17976931348623157" + std::string(292, '0') + ".00"}));
+INSTANTIATE_TEST_SUITE_P(NumberText, NumberText,
+                         testing::Values(Formatted{1.9, "  1.90"}, Formatted{10, "  10.00"},
+                                         Formatted{0.0356, "  0.04"}, Formatted{3 * 1.9, "  5.70"},
+                                         Formatted{1.005, "  1.01"},
+                                         // 3 x 1.005 is 3.0149999999999997: a tie that the doubles break downwards.
+                                         Formatted{3 * 1.005, "  3.01"}, Formatted{0.125, "  0.13"},
+                                         Formatted{2.675, "  2.68"}, Formatted{-0.125, "  -0.13"},
+                                         Formatted{0.995, "  1.00"}, Formatted{9.995, "  10.00"},
+                                         Formatted{99.999, "  100.00"}, Formatted{0.0049999, "  0.00"},
+                                         Formatted{0, "  0.00"}, Formatted{-0.0, "  0.00"}, Formatted{-0.004, "  0.00"},
+                                         Formatted{-1.7763568394002505e-15, "  0.00"}, Formatted{-0.005, "  -0.01"},
+                                         Formatted{std::numeric_limits<double>::denorm_min(), "  0.00"},
+                                         Formatted{1234567.891, "  1234567.89"}, Formatted{1000, "  1000.00"},
+                                         Formatted{1e300, "  1" + std::string(300, '0') + ".00"},
+                                         Formatted{std::numeric_limits<double>::max(),
+                                                   "  17976931348623157" + std::string(292, '0') + ".00"}));
 
 }  // namespace
 }  // namespace velmarin

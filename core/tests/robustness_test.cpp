@@ -17,8 +17,8 @@
 namespace velmarin {
 namespace {
 
-constexpr std::array<std::string_view, 10> writing_order{"fo_txt",  "fo2_txt", "fo3_txt",  "Fres_txt", "eff_txt",
-                                                         "LC_txt",  "eff2_txt", "LC2_txt", "eff3_txt", "LC3_txt"};
+constexpr std::array<std::string_view, 10> writing_order{"fo_txt", "fo2_txt",  "fo3_txt", "Fres_txt", "eff_txt",
+                                                         "LC_txt", "eff2_txt", "LC2_txt", "eff3_txt", "LC3_txt"};
 
 std::mt19937_64 seeded() {
     std::uint64_t seed = 20261221;
@@ -35,9 +35,33 @@ std::string shortest(double v) {
 // Texts near the grammar: digits, signs, separators, exponents, units, blanks,
 // bytes of UTF-8 and odd bytes.
 std::string random_text(std::mt19937_64& rng) {
-    static const std::string_view pieces[] = {"0", "1", "9", "5", ".", ",", "-", "+", "e", "E", "e-3", "e308",
-                                              " ", "\t", "MHz", "GHz", "pF", "nH", "\u00B5", "H", "F", "x",
-                                              "inf", "nan", "\xff", std::string_view("\0", 1), "123456789012345678901234567890"};
+    static const std::string_view pieces[] = {"0",
+                                              "1",
+                                              "9",
+                                              "5",
+                                              ".",
+                                              ",",
+                                              "-",
+                                              "+",
+                                              "e",
+                                              "E",
+                                              "e-3",
+                                              "e308",
+                                              " ",
+                                              "\t",
+                                              "MHz",
+                                              "GHz",
+                                              "pF",
+                                              "nH",
+                                              "\u00B5",
+                                              "H",
+                                              "F",
+                                              "x",
+                                              "inf",
+                                              "nan",
+                                              "\xff",
+                                              std::string_view("\0", 1),
+                                              "123456789012345678901234567890"};
     std::uniform_int_distribution<std::size_t> count(0, 8), pick(0, std::size(pieces) - 1);
     std::string s;
     for (std::size_t n = count(rng); n > 0; --n) s += pieces[pick(rng)];

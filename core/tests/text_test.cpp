@@ -13,14 +13,14 @@ TEST(Printable, ShowsInvisibleCharactersByTheirCode) {
         std::string text, shown;
     } cases[] = {
         {"1.9 MHz", "1.9 MHz"},
-        {"\u00B5H \u03BCH \uFF11", "\u00B5H \u03BCH \uFF11"},            // visible non-ASCII stays as it is
-        {"\u202E21", "<U+202E>21"},                                       // a right-to-left override is not obeyed
+        {"\u00B5H \u03BCH \uFF11", "\u00B5H \u03BCH \uFF11"},                  // visible non-ASCII stays as it is
+        {"\u202E21", "<U+202E>21"},                                            // a right-to-left override is not obeyed
         {"a\u2066b\u2069\u200F\u061C", "a<U+2066>b<U+2069><U+200F><U+061C>"},  // isolates and marks
         {"\t\n\x7f", "<U+0009><U+000A><U+007F>"},
         {"\u200B\u200D\uFEFF\u2028\u00AD", "<U+200B><U+200D><U+FEFF><U+2028><U+00AD>"},
-        {"1\xff\xc3", "1<0xFF><0xC3>"},                                   // stray and cut-off bytes
-        {"\xed\xa0\x80", "<0xED><0xA0><0x80>"},                           // an encoded surrogate is no UTF-8
-        {"\xc0\xaf", "<0xC0><0xAF>"},                                     // nor is an overlong form
+        {"1\xff\xc3", "1<0xFF><0xC3>"},          // stray and cut-off bytes
+        {"\xed\xa0\x80", "<0xED><0xA0><0x80>"},  // an encoded surrogate is no UTF-8
+        {"\xc0\xaf", "<0xC0><0xAF>"},            // nor is an overlong form
     };
     for (const auto& c : cases) EXPECT_EQ(printable(c.text), c.shown) << c.text;
 }
@@ -51,7 +51,8 @@ TEST(Printable, LongTextsShowTheirEndsAsTheyStand) {
     // Nothing but stray continuation bytes: each is a character of its own.
     EXPECT_EQ(printable(repeat("\x95", 1000)), repeat("<0x95>", 4) + "\u2026" + repeat("<0x95>", 2));
     // The first three make a character with the lead before them (U+2095).
-    EXPECT_EQ(printable("\xe2\x82" + repeat("\x95", 1000)), "\u2095" + repeat("<0x95>", 4) + "\u2026" + repeat("<0x95>", 2));
+    EXPECT_EQ(printable("\xe2\x82" + repeat("\x95", 1000)),
+              "\u2095" + repeat("<0x95>", 4) + "\u2026" + repeat("<0x95>", 2));
 }
 
 }  // namespace

@@ -62,7 +62,9 @@ class ImagesTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { circuit = decoded(bytes(built("circuit.gif")), "gif").convertToFormat(QImage::Format_ARGB32); }
+    void initTestCase() {
+        circuit = decoded(bytes(built("circuit.gif")), "gif").convertToFormat(QImage::Format_ARGB32);
+    }
 
     void circuitIsAGif89aWithA256EntryPaletteAndATransparentColour() {
         const QByteArray gif = bytes(built("circuit.gif"));
@@ -70,12 +72,12 @@ private slots:
         QCOMPARE(le16(gif, 6), quint16(116));
         QCOMPARE(le16(gif, 8), quint16(24));
         const auto packed = static_cast<quint8>(gif[10]);
-        QVERIFY(packed & 0x80);         // a global colour table ...
-        QCOMPARE(packed & 0x07, 7);     // ... of 2^(7+1) = 256 entries
+        QVERIFY(packed & 0x80);      // a global colour table ...
+        QCOMPARE(packed & 0x07, 7);  // ... of 2^(7+1) = 256 entries
         const int extension = 13 + 256 * 3;
         QCOMPARE(static_cast<quint8>(gif[extension]), quint8(0x21));      // extension introducer
         QCOMPARE(static_cast<quint8>(gif[extension + 1]), quint8(0xF9));  // graphic control
-        QVERIFY(static_cast<quint8>(gif[extension + 3]) & 0x01);           // transparency on
+        QVERIFY(static_cast<quint8>(gif[extension + 3]) & 0x01);          // transparency on
     }
 
     void circuitIsPureBlueOnTransparent() {
@@ -156,7 +158,7 @@ private slots:
         QCOMPARE(static_cast<quint8>(ico[6]), quint8(32));
         QCOMPARE(static_cast<quint8>(ico[7]), quint8(32));
         QCOMPARE(static_cast<quint8>(ico[8]), quint8(16));  // colours
-        QCOMPARE(le16(ico, 12), quint16(4));                 // bits per pixel
+        QCOMPARE(le16(ico, 12), quint16(4));                // bits per pixel
         const quint32 offset = le32(ico, 18);
         QCOMPARE(le16(ico, static_cast<int>(offset) + 14), quint16(4));
         QCOMPARE(le32(ico, 14), quint32(ico.size()) - offset);
@@ -212,9 +214,9 @@ private slots:
             for (int x = 0; x < 32; ++x) {
                 const QRgb a = small.pixel(x, y), b = icon.pixel(x, y);
                 const bool both_clear = qAlpha(a) < 128 && qAlpha(b) == 0;
-                const bool both_close = qAlpha(a) >= 128 && qAlpha(b) == 255 &&
-                                        std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-                                                std::abs(qBlue(a) - qBlue(b)) < 160;
+                const bool both_close =
+                    qAlpha(a) >= 128 && qAlpha(b) == 255 &&
+                    std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) < 160;
                 alike += both_clear || both_close;
             }
         QVERIFY2(alike >= 32 * 32 * 85 / 100, qPrintable(QString("%1 of 1024 pixels alike").arg(alike)));
@@ -228,10 +230,14 @@ private slots:
         QTest::addColumn<const PreparedImage*>("prepared");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("format");
-        QTest::newRow("circuit picture, from the GIF") << &velmarin::images::circuit << "circuit.gif" << "gif";
-        QTest::newRow("icon, from the PNG") << &velmarin::images::icon32 << "velmarin.png" << "png";
-        QTest::newRow("icon, from the ICO") << &velmarin::images::icon32 << "velmarin.ico" << "ico";
-        QTest::newRow("64 x 64 icon") << &velmarin::images::icon64 << "velmarin-64.png" << "png";
+        QTest::newRow("circuit picture, from the GIF") << &velmarin::images::circuit << "circuit.gif"
+                                                       << "gif";
+        QTest::newRow("icon, from the PNG") << &velmarin::images::icon32 << "velmarin.png"
+                                            << "png";
+        QTest::newRow("icon, from the ICO") << &velmarin::images::icon32 << "velmarin.ico"
+                                            << "ico";
+        QTest::newRow("64 x 64 icon") << &velmarin::images::icon64 << "velmarin-64.png"
+                                      << "png";
     }
     void preparedPixelsAreTheStoredImages() {
         QFETCH(const PreparedImage*, prepared);

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,14 +29,14 @@ void write_gif(const Pixmap& map, const std::string& path) {
     EGifSetGifVersion(gif, true);
 
     std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> palette(GifMakeMapObject(256, nullptr),
-                                                                          &GifFreeMapObject);
+                                                                         &GifFreeMapObject);
     for (int i = 0; i < 256; ++i) palette->Colors[i] = GifColorType{0, 0, 0};
     for (std::size_t i = 0; i < map.legend.size(); ++i)
         palette->Colors[i] = GifColorType{map.legend[i].r, map.legend[i].g, map.legend[i].b};
 
     const int transparent = map.transparent_index();
-    bool ok = EGifPutScreenDesc(gif, map.width, map.height, 8, transparent < 0 ? 0 : transparent, palette.get()) ==
-              GIF_OK;
+    bool ok =
+        EGifPutScreenDesc(gif, map.width, map.height, 8, transparent < 0 ? 0 : transparent, palette.get()) == GIF_OK;
     if (ok && transparent >= 0) {
         GraphicsControlBlock gcb{};
         gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
@@ -86,13 +86,13 @@ void write_ico(const Pixmap& map, const std::string& path) {
     const unsigned image_size = 40 + 16 * 4 + (xor_row + and_row) * h;
 
     std::vector<unsigned char> out;
-    put16(out, 0), put16(out, 1), put16(out, 1);                   // ICONDIR: an icon with one image
-    out.push_back(static_cast<unsigned char>(w));                   // ICONDIRENTRY
+    put16(out, 0), put16(out, 1), put16(out, 1);   // ICONDIR: an icon with one image
+    out.push_back(static_cast<unsigned char>(w));  // ICONDIRENTRY
     out.push_back(static_cast<unsigned char>(h));
-    out.push_back(16), out.push_back(0);                            // colours, reserved
-    put16(out, 1), put16(out, 4);                                   // planes, bits per pixel
-    put32(out, image_size), put32(out, 6 + 16);                     // size and offset of the image
-    put32(out, 40), put32(out, w), put32(out, h * 2);               // BITMAPINFOHEADER, XOR and AND stacked
+    out.push_back(16), out.push_back(0);               // colours, reserved
+    put16(out, 1), put16(out, 4);                      // planes, bits per pixel
+    put32(out, image_size), put32(out, 6 + 16);        // size and offset of the image
+    put32(out, 40), put32(out, w), put32(out, h * 2);  // BITMAPINFOHEADER, XOR and AND stacked
     put16(out, 1), put16(out, 4);
     put32(out, 0), put32(out, (xor_row + and_row) * h);
     put32(out, 0), put32(out, 0), put32(out, 16), put32(out, 0);
@@ -110,7 +110,8 @@ void write_ico(const Pixmap& map, const std::string& path) {
     for (int y = map.height - 1; y >= 0; --y) {
         std::vector<unsigned char> row(and_row, 0);
         for (int x = 0; x < map.width; ++x)
-            if (map.legend[map.at(x, y)].transparent) row[static_cast<std::size_t>(x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
+            if (map.legend[map.at(x, y)].transparent)
+                row[static_cast<std::size_t>(x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
         out.insert(out.end(), row.begin(), row.end());
     }
 
@@ -166,7 +167,8 @@ Argb argb_of(const Pixmap& map) {
     Argb image{map.width, map.height, {}};
     for (const std::uint8_t index : map.pixels) {
         const Colour& c = map.legend[index];
-        image.pixels.push_back(c.transparent ? 0u : 0xff000000u | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b);
+        image.pixels.push_back(c.transparent ? 0u
+                                             : 0xff000000u | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b);
     }
     return image;
 }
@@ -217,7 +219,8 @@ void write_pixels(const std::string& path, int count, char** named) {
     }
     out << "}  // namespace\n\n";
     for (const auto& [name, image] : images)
-        out << "const PreparedImage " << name << "{" << image.width << ", " << image.height << ", " << name << "_pixels};\n";
+        out << "const PreparedImage " << name << "{" << image.width << ", " << image.height << ", " << name
+            << "_pixels};\n";
     out << "\n}  // namespace velmarin::images\n";
     std::ofstream file(path);
     file << out.str();

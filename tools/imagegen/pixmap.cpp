@@ -65,12 +65,12 @@ Pixmap read_pixmap(std::istream& in) {
         if (static_cast<int>(text.size()) != map.width)
             fail(line, "row is " + std::to_string(text.size()) + " pixels wide, not " + std::to_string(map.width));
         for (char ch : text) {
-            const auto it = std::find_if(map.legend.begin(), map.legend.end(), [ch](const Colour& c) { return c.key == ch; });
+            const auto it =
+                std::find_if(map.legend.begin(), map.legend.end(), [ch](const Colour& c) { return c.key == ch; });
             if (it == map.legend.end()) fail(line, std::string("character '") + ch + "' is not in the legend");
             map.pixels.push_back(static_cast<std::uint8_t>(it - map.legend.begin()));
         }
     }
-    if (static_cast<int>(map.pixels.size()) != map.width * map.height)
-        fail(line, "fewer rows than the size says");
+    if (static_cast<int>(map.pixels.size()) != map.width * map.height) fail(line, "fewer rows than the size says");
     return map;
 }

@@ -4,8 +4,8 @@
 // unless QT_QPA_PLATFORM says otherwise: the Windows picture is taken on
 // Wine's own Windows platform); and, given a second file, the view across
 // frequency for the same run.
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
 
 #include <cstdio>
