@@ -9,8 +9,11 @@
 set -euo pipefail
 command=$1 dir=$2
 shift 2
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver64
+# Debian 12 ships the 64-bit loader as wine64 beside the plain wine wrapper;
+# later releases have one wine for both. Whichever is there.
+wine=$(command -v /usr/lib/wine/wine64 /usr/lib/wine/wine wine64 wine | head -1 || true)
+wineserver=$(command -v /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver wineserver | head -1 || true)
+[ -n "$wine" ] && [ -n "$wineserver" ] || { echo "Wine is missing: install the Debian packages wine and wine64" >&2; exit 1; }
 
 session() {
     export WINEPREFIX=$dir/prefix WINEDEBUG=${WINEDEBUG:--all}
