@@ -51,7 +51,7 @@ set(VELMARIN_IMAGEGEN_TARGET velmarin_host_imagegen)
 if(BUILD_TESTING)
     # Every test of a Windows program runs under Wine, in a prefix and on an
     # X display of the test run's own (tests/windows/wine.sh).
-    find_program(VELMARIN_WINE wine64 PATHS /usr/lib/wine)
+    find_program(VELMARIN_WINE NAMES wine64 wine PATHS /usr/lib/wine)
     find_program(VELMARIN_XVFB Xvfb)
     find_program(VELMARIN_WIXL wixl)
     if(NOT VELMARIN_WINE OR NOT VELMARIN_XVFB)
@@ -60,4 +60,40 @@ if(BUILD_TESTING)
     endif()
     set(VELMARIN_WINE_DIR ${CMAKE_BINARY_DIR}/wine)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/windows/wine.sh run ${VELMARIN_WINE_DIR})
+endif()
+
+# Signing. With a certificate, Velmarin.exe is signed as it is linked (so
+# that the installer takes the signed program) and the installer once it is
+# made, both with SHA-256 (tools/sign-windows.sh). A password for the key or
+# the bundle is read from VELMARIN_SIGN_PASSWORD when the build runs.
+set(VELMARIN_SIGN_CERT "" CACHE FILEPATH "Authenticode certificate (PEM) that signs Velmarin.exe and the installer")
+set(VELMARIN_SIGN_KEY "" CACHE FILEPATH "The certificate's private key (PEM)")
+set(VELMARIN_SIGN_PKCS12 "$ENV{VELMARIN_SIGN_PKCS12}" CACHE FILEPATH
+    "Instead of the two: a PKCS#12 bundle of certificate and key (default: the environment's VELMARIN_SIGN_PKCS12)")
+set(VELMARIN_SIGN_TIMESTAMP_URL "" CACHE STRING "An RFC 3161 time-stamp server for the signatures (optional)")
+set(VELMARIN_SIGN_COMMAND)
+if(VELMARIN_SIGN_PKCS12)
+    set(_credentials --pkcs12 ${VELMARIN_SIGN_PKCS12})
+elseif(VELMARIN_SIGN_CERT AND VELMARIN_SIGN_KEY)
+    set(_credentials --certs ${VELMARIN_SIGN_CERT} --key ${VELMARIN_SIGN_KEY})
+elseif(VELMARIN_SIGN_CERT OR VELMARIN_SIGN_KEY)
+    message(FATAL_ERROR "signing needs both VELMARIN_SIGN_CERT and VELMARIN_SIGN_KEY (or VELMARIN_SIGN_PKCS12)")
+endif()
+if(_credentials)
+    find_program(VELMARIN_OSSLSIGNCODE osslsigncode)
+    if(NOT VELMARIN_OSSLSIGNCODE)
+        message(FATAL_ERROR "signing needs osslsigncode: install the Debian package osslsigncode")
+    endif()
+    # The signing time is the build's time stamp, as every other.
+    set(VELMARIN_SIGN_COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${VELMARIN_SOURCE_DATE_EPOCH}
+        ${PROJECT_SOURCE_DIR}/tools/sign-windows.sh)
+    set(VELMARIN_SIGN_ARGUMENTS ${_credentials})
+    if(VELMARIN_SIGN_TIMESTAMP_URL)
+        list(APPEND VELMARIN_SIGN_ARGUMENTS --timestamp ${VELMARIN_SIGN_TIMESTAMP_URL})
+    endif()
+    list(JOIN _credentials " " _shown)
+    message(STATUS "Velmarin.exe and the installer are signed (${_shown})")
+else()
+    message(STATUS "Velmarin.exe and the installer are not signed: give -DVELMARIN_SIGN_CERT=... and "
+                   "-DVELMARIN_SIGN_KEY=..., or -DVELMARIN_SIGN_PKCS12=..., to sign them")
 endif()

@@ -40,6 +40,7 @@ windows_packages=(
     wixl msitools                          # making the installer, and reading it back
     python3-gi gir1.2-libmsi-1.0           # settling the installer's summary, so that rebuilds are identical
     python3-pefile                         # reading the linked Velmarin.exe back
+    osslsigncode openssl                   # signing both files, and the test that signs them
 )
 for option in "$@"; do
     case $option in

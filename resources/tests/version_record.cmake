@@ -16,6 +16,11 @@ endif()
 
 string(FIND "${decompiled}" "1 VERSIONINFO" at)
 string(SUBSTRING "${decompiled}" ${at} -1 record)
+# Up to the next resource (the manifest), which the decompiler heads with a comment.
+string(FIND "${record}" "\n/*" next)
+if(NOT next EQUAL -1)
+    string(SUBSTRING "${record}" 0 ${next} record)
+endif()
 file(READ ${EXPECTED} expected)
 string(STRIP "${record}" record)
 string(STRIP "${expected}" expected)

@@ -2,12 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the linked Velmarin.exe back with a PE reader: a 64-bit GUI program
 that imports only DLLs Windows itself ships, with the version record of the
-resource script and the icon of the .ico as its first icon group.
+resource script, the icon of the .ico as its first icon group, and the application
+manifest that declares Windows 10 and 11, per-monitor DPI awareness and long paths.
 
 Usage: check_exe.py Velmarin.exe velmarin.rc velmarin.ico"""
 import re
 import struct
 import sys
+from xml.etree import ElementTree
 
 import pefile
 
@@ -87,6 +89,32 @@ if groups and icons:
     with open(ico, "rb") as f:
         ico_bytes = f.read()
     check(image == ico_bytes[22:], "the icon's image is not the .ico's")
+
+# The application manifest, as Windows reads it before the first window.
+manifests = resources.get(pefile.RESOURCE_TYPE["RT_MANIFEST"])
+check(manifests is not None, "no application manifest")
+if manifests:
+    ids = [entry.id for entry in manifests.directory.entries]
+    check(ids == [1], f"manifest resources {ids}, not the one Windows reads for a program (1)")
+    d = manifests.directory.entries[0].directory.entries[0].data.struct
+    manifest = ElementTree.fromstring(pe.get_data(d.OffsetToData, d.Size))
+    v1, v3 = "{urn:schemas-microsoft-com:asm.v1}", "{urn:schemas-microsoft-com:asm.v3}"
+    compatibility = "{urn:schemas-microsoft-com:compatibility.v1}"
+    settings_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
+    settings_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
+    identity = manifest.find(f"{v1}assemblyIdentity")
+    check(identity is not None and identity.get("version") == ".".join(numbers) and
+          identity.get("processorArchitecture") == "amd64", "the manifest's identity is not this program's")
+    os_ids = {e.get("Id") for e in manifest.iter(f"{compatibility}supportedOS")}
+    check(os_ids == {"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}, f"supported systems {os_ids}, not Windows 10 and 11")
+    level = manifest.find(f".//{v3}requestedExecutionLevel")
+    check(level is not None and level.get("level") == "asInvoker", "does not run as the user who starts it")
+    text = {tag: (e.text or "").strip() for tag in (f"{settings_2005}dpiAware", f"{settings_2016}dpiAwareness",
+                                                    f"{settings_2016}longPathAware")
+            for e in [manifest.find(f".//{tag}")] if e is not None}
+    check(text.get(f"{settings_2016}dpiAwareness") == "PerMonitorV2" and
+          text.get(f"{settings_2005}dpiAware") == "true/pm", f"DPI awareness {text}, not per-monitor v2")
+    check(text.get(f"{settings_2016}longPathAware") == "true", "not aware of long paths")
 
 if failures:
     sys.exit(1)

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The installer: its tables as msiinfo reads them, then an install into a
-# throwaway Wine prefix (on the test run's X display), the program and its
+# throwaway Wine prefix on an X display of its own, the program and its
 # Start-menu shortcut where they belong, the installed program started and
 # closed; the same version installed again and a later one over it, each
 # leaving one entry among the installed programs; and an uninstall that
 # removes everything. Nothing is written into the home folder.
 #
-# Usage: installer_test.sh INSTALLER.msi NEXT_VERSION.msi Velmarin.exe WINE_DIR WINDOW_PROBE.exe
+# Usage: installer_test.sh INSTALLER.msi NEXT_VERSION.msi Velmarin.exe WINDOW_PROBE.exe
 set -euo pipefail
-msi=$1 next_msi=$2 built=$3 wine_dir=$4 probe=$5
+msi=$1 next_msi=$2 built=$3 probe=$4
 fail() { echo "FAIL: $*"; exit 1; }
 
 tables=$(msiinfo tables "$msi")
@@ -24,20 +24,21 @@ property() { msiinfo export "$msi" Property | awk -F'\t' -v p="$1" '$1 == p { pr
 msiinfo export "$msi" Upgrade | grep -q "{6BF1045B-4A17-4E09-9776-DBD91D24342E}" || fail "no upgrade of earlier versions"
 msiinfo export "$msi" Shortcut | grep -q "ProgramMenuFolder" || fail "no Start-menu shortcut"
 
-# A session of its own on the test run's X display, through the same script.
+# A Wine session of its own, prefix and X display both, so that nothing the
+# installer leaves running (Wine's desktop services) shares the display or
+# the wine server of the tests that come after it.
 session=$(dirname "$0")/wine.sh
 work=$(mktemp -d)
-trap '"$session" stop "$work"' EXIT
-cp "$wine_dir/display" "$work/display"
+trap '"$session" stop "$work/wine"; rm -rf "$work"' EXIT
 # A home of the test's own, which must stay empty: Wine writes what it
 # writes outside its prefix under the home folder.
 export HOME=$work/home
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 mkdir "$HOME"
-wine() { "$session" run "$work" "$@" </dev/null; }
+"$session" start "$work/wine" >"$work/start.log" 2>&1 || { cat "$work/start.log"; fail "cannot start a Wine session"; }
+wine() { "$session" run "$work/wine" "$@" </dev/null; }
 windows_path() { echo "Z:${1//\//\\}"; }
-wine wineboot.exe --init >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "cannot make a Wine prefix"; }
-prefix=$work/prefix
+prefix=$work/wine/prefix
 
 wine msiexec.exe /i "$(windows_path "$msi")" /qn || fail "msiexec /i failed with status $?"
 exe="$prefix/drive_c/Program Files/Velmarin/Velmarin.exe"

@@ -56,16 +56,26 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("FAIL: cannot start the program (error %lu)\n", GetLastError());
         return 1;
     }
+    // Waits for what it waits for: until the window is there or the program
+    // has ended. The limit only stops a program that hangs, far beyond any
+    // start seen, so that a slow machine is never taken for a fault.
+    constexpr DWORD patience_ms = 180000;
     Search search{process.dwProcessId, nullptr};
-    for (int i = 0; i < 300 && !search.found; ++i) {
-        Sleep(100);
+    const ULONGLONG started = GetTickCount64();
+    bool ended = false;
+    while (!search.found && !ended && GetTickCount64() - started < patience_ms) {
+        ended = WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0;
         EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
     }
     if (!search.found) {
-        std::printf("FAIL: no window \"Velmarin\" appeared\n");
+        if (ended)
+            std::printf("FAIL: the program ended before a window \"Velmarin\" appeared\n");
+        else
+            std::printf("FAIL: no window \"Velmarin\" appeared within %lu s\n", patience_ms / 1000);
         TerminateProcess(process.hProcess, 1);
         return 1;
     }
+    std::printf("the window appeared after %llu ms\n", GetTickCount64() - started);
     const HWND window = search.found;
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     const LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
@@ -83,7 +93,7 @@ int wmain(int argc, wchar_t** argv) {
 
     PostMessageW(window, WM_CLOSE, 0, 0);
     DWORD status = 1;
-    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(process.hProcess, patience_ms) != WAIT_OBJECT_0) {
         std::printf("FAIL: the program did not end when its window was closed\n");
         TerminateProcess(process.hProcess, 1);
         return 1;
