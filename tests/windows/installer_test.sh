@@ -18,11 +18,17 @@ for table in Property Upgrade Shortcut Component File Directory; do
 done
 property() { msiinfo export "$msi" Property | awk -F'\t' -v p="$1" '$1 == p { print $2 }' | tr -d '\r'; }
 [ "$(property UpgradeCode)" = "{6BF1045B-4A17-4E09-9776-DBD91D24342E}" ] || fail "UpgradeCode is $(property UpgradeCode)"
-[ "$(property ALLUSERS)" = "1" ] || fail "not a per-machine installation"
+# Dual-purpose: for the user by default, without elevation (the summary's
+# word count has bit 8), for the machine on request.
+[ "$(property ALLUSERS)" = "2" ] && [ "$(property MSIINSTALLPERUSER)" = "1" ] ||
+    fail "not a per-user installation by default (ALLUSERS=$(property ALLUSERS), MSIINSTALLPERUSER=$(property MSIINSTALLPERUSER))"
+word_count=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
+(( word_count & 8 )) || fail "the installer asks for administrator rights (word count $word_count)"
+msiinfo export "$msi" LaunchCondition | grep "Velmarin needs Windows 10 or later." >/dev/null || fail "no check of the Windows version"
 [ "$(property ProductName)" = "Velmarin" ] || fail "ProductName is $(property ProductName)"
 [ "$(property Manufacturer)" = "Velmarin developers" ] || fail "the publisher is \"$(property Manufacturer)\""
-msiinfo export "$msi" Upgrade | grep -q "{6BF1045B-4A17-4E09-9776-DBD91D24342E}" || fail "no upgrade of earlier versions"
-msiinfo export "$msi" Shortcut | grep -q "ProgramMenuFolder" || fail "no Start-menu shortcut"
+msiinfo export "$msi" Upgrade | grep >/dev/null "{6BF1045B-4A17-4E09-9776-DBD91D24342E}" || fail "no upgrade of earlier versions"
+msiinfo export "$msi" Shortcut | grep >/dev/null "ProgramMenuFolder" || fail "no Start-menu shortcut"
 
 # A Wine session of its own, prefix and X display both, so that nothing the
 # installer leaves running (Wine's desktop services) shares the display or
@@ -40,11 +46,25 @@ wine() { "$session" run "$work/wine" "$@" </dev/null; }
 windows_path() { echo "Z:${1//\//\\}"; }
 prefix=$work/wine/prefix
 
+# On a Windows older than 10 the installer refuses.
+wine winecfg.exe /v win7 >/dev/null 2>&1
+# winecfg leaves Windows 10's value behind, which Windows 7 does not have.
+wine reg.exe delete 'HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion' /v CurrentMajorVersionNumber /f >/dev/null 2>&1 || true
+# Windows shows the condition's message (checked in the table above); Wine's
+# quiet installation only ends with ERROR_INSTALL_FAILURE (1603, of which the
+# exit status keeps the low byte, 67) and logs no message.
+status=0
+wine msiexec.exe /i "$(windows_path "$msi")" /qn || status=$?
+[ "$status" -eq $((1603 & 255)) ] || fail "on Windows 7 msiexec ended with status $status, not the refusal's"
+[ ! -e "$prefix/drive_c/Program Files/Velmarin" ] || fail "the refused installation left files"
+wine winecfg.exe /v win10 >/dev/null 2>&1
+
 wine msiexec.exe /i "$(windows_path "$msi")" /qn || fail "msiexec /i failed with status $?"
+# Wine's Windows Installer runs everything as an administrator and puts a
+# per-user installation where a per-machine one goes: under Program Files,
+# with the shortcut in the user's Start menu (dlls/msi/package.c). Windows
+# puts it under %LOCALAPPDATA%\Programs.
 exe="$prefix/drive_c/Program Files/Velmarin/Velmarin.exe"
-# ALLUSERS=1 puts the shortcut in the common Start menu on Windows; Wine 8's
-# Windows Installer always takes the user's ("FIXME: set to AllUsers profile
-# path if ALLUSERS is set", dlls/msi/package.c), so under Wine it lands there.
 shortcut="$prefix/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velmarin.lnk"
 [ -f "$exe" ] || fail "Velmarin.exe is not under Program Files"
 cmp -s "$exe" "$built" || fail "the installed Velmarin.exe is not the built one"
@@ -77,6 +97,13 @@ wine msiexec.exe /x "$(windows_path "$next_msi")" /qn || fail "msiexec /x failed
 [ ! -e "$exe" ] || fail "Velmarin.exe is still there after the uninstall"
 [ ! -e "$shortcut" ] || fail "the shortcut is still there after the uninstall"
 [ ! -d "$prefix/drive_c/Program Files/Velmarin" ] || fail "the folder Velmarin is still there after the uninstall"
+
+# For every user of the machine, as an administrator asks for it.
+wine msiexec.exe /i "$(windows_path "$msi")" /qn ALLUSERS=1 || fail "msiexec /i ALLUSERS=1 failed"
+[ -f "$exe" ] || fail "a per-machine installation put no Velmarin.exe under Program Files"
+[ "$(installed)" = "1.0.0.0" ] || fail "after a per-machine install the list holds: $(installed | paste -sd,)"
+wine msiexec.exe /x "$(windows_path "$msi")" /qn || fail "removing the per-machine installation failed"
+[ ! -e "$exe" ] && [ -z "$(installed)" ] || fail "the per-machine installation was not removed"
 written=$(cd "$HOME" && find . -mindepth 1 | head -5)
 [ -z "$written" ] || fail "written into the home folder: $written"
 echo "PASS: the installer installs, runs, installs again, upgrades and uninstalls"

@@ -53,6 +53,8 @@ start)
     setsid "$wineserver" -p </dev/null >/dev/null 2>&1
     echo "making the Wine prefix $WINEPREFIX"
     "$wine" wineboot.exe --init </dev/null >"$dir/wineboot.log" 2>&1 || { cat "$dir/wineboot.log" >&2; exit 1; }
+    # Wine 8's prefixes say they are Windows 7; Velmarin is made for 10 and 11.
+    "$wine" winecfg.exe /v win10 </dev/null >/dev/null 2>&1
     # There is no window manager on this display: Wine is to manage its
     # windows itself, rather than wait two seconds for one at every close.
     "$wine" reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null
