@@ -35,6 +35,11 @@ list(GET _host_qt_configs 0 _host_qt_config)
 cmake_path(GET _host_qt_config PARENT_PATH QT_HOST_PATH_CMAKE_DIR)
 cmake_path(GET QT_HOST_PATH_CMAKE_DIR PARENT_PATH QT_HOST_PATH_CMAKE_DIR)
 
+# Qt is built with every function and datum in a section of its own; the
+# program is too, and its link drops what nothing reaches.
+add_compile_options(-ffunction-sections -fdata-sections)
+add_link_options(-Wl,--gc-sections)
+
 # The image generator runs during the build, so it is built for the host.
 include(ExternalProject)
 set(_host_imagegen ${CMAKE_BINARY_DIR}/host-imagegen/velmarin_imagegen)

@@ -4,11 +4,20 @@
 # the sanitizers and with clang, a bounded run of the fuzzer, and the Windows
 # program's build and tests under Wine (which builds the static Qt it needs
 # on its first run). Stops at the first failure with a non-zero status.
+# Says how long each step took, and how large the Windows files are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake --workflow --preset default
-cmake --workflow --preset sanitize
-cmake --workflow --preset clang
-tools/fuzz.sh "${VELMARIN_FUZZ_SECONDS:-90}"
-cmake --workflow --preset windows
+step() {
+    local started=$SECONDS
+    "$@"
+    echo "[test-all] $* took $((SECONDS - started)) s"
+}
+step cmake --workflow --preset default
+step cmake --workflow --preset sanitize
+step cmake --workflow --preset clang
+step tools/fuzz.sh "${VELMARIN_FUZZ_SECONDS:-90}"
+step cmake --workflow --preset windows
+for file in build/windows/Velmarin.exe build/windows/Velmarin-*-x64.msi; do
+    echo "[test-all] $file: $(stat -c %s "$file") bytes"
+done
