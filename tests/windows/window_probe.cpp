@@ -68,10 +68,8 @@ int wmain(int argc, wchar_t** argv) {
         EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
     }
     if (!search.found) {
-        if (ended)
-            std::printf("FAIL: the program ended before a window \"Velmarin\" appeared\n");
-        else
-            std::printf("FAIL: no window \"Velmarin\" appeared within %lu s\n", patience_ms / 1000);
+        if (ended) std::printf("FAIL: the program ended before a window \"Velmarin\" appeared\n");
+        else std::printf("FAIL: no window \"Velmarin\" appeared within %lu s\n", patience_ms / 1000);
         TerminateProcess(process.hProcess, 1);
         return 1;
     }
