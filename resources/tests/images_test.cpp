@@ -9,6 +9,9 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "prepared_qimage.h"
 
 Q_DECLARE_METATYPE(const PreparedImage*)
@@ -162,6 +165,48 @@ private slots:
         const quint32 offset = le32(ico, 18);
         QCOMPARE(le16(ico, static_cast<int>(offset) + 14), quint16(4));
         QCOMPARE(le32(ico, 14), quint32(ico.size()) - offset);
+    }
+
+    // Windows' icon group: the 16-colour image first, byte for byte the
+    // .ico's, then the drawings at 16, 24, 48 and 256 (as a PNG), each the
+    // rendering of its size with the same transparent corners.
+    void windowsIconGroupLeadsWithTheSixteenColourImage() {
+        const QByteArray group = bytes(built("velmarin-windows.ico")), single = bytes(built("velmarin.ico"));
+        QCOMPARE(le16(group, 2), quint16(1));
+        QCOMPARE(le16(group, 4), quint16(5));
+        const auto entry = [&](int i, int at) { return 6 + 16 * i + at; };
+        QCOMPARE(group.mid(int(le32(group, entry(0, 12))), int(le32(group, entry(0, 8)))), single.mid(22));
+        QCOMPARE(group.mid(entry(0, 0), 8), single.mid(6, 8));
+        const int sizes[] = {16, 24, 48, 256};
+        for (int i = 1; i <= 4; ++i) {
+            const int size = sizes[i - 1];
+            QCOMPARE(static_cast<quint8>(group[entry(i, 0)]), quint8(size & 0xff));
+            QCOMPARE(le16(group, entry(i, 6)), quint16(32));  // bits per pixel
+            const QByteArray image = group.mid(int(le32(group, entry(i, 12))), int(le32(group, entry(i, 8))));
+            QCOMPARE(image.startsWith("\x89PNG\r\n\x1a\n"), size == 256);
+        }
+        QBuffer buffer;
+        buffer.setData(group);
+        QImageReader reader(&buffer, "ico");
+        QCOMPARE(reader.imageCount(), 5);
+        for (int i = 1; i <= 4; ++i) {
+            QVERIFY(reader.jumpToImage(i));
+            const QImage read = reader.read().convertToFormat(QImage::Format_ARGB32);
+            const QImage drawn = decoded(bytes(built(qPrintable(QString("velmarin-%1.png").arg(sizes[i - 1])))), "png")
+                                     .convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(read.size(), QSize(sizes[i - 1], sizes[i - 1]));
+            // Qt's ICO reader goes through premultiplied pixels: a step of
+            // rounding where the drawing is partly transparent.
+            for (int y = 0; y < read.height(); ++y)
+                for (int x = 0; x < read.width(); ++x) {
+                    const QRgb r = read.pixel(x, y), d = drawn.pixel(x, y);
+                    const int off = std::max({std::abs(qRed(r) - qRed(d)), std::abs(qGreen(r) - qGreen(d)),
+                                              std::abs(qBlue(r) - qBlue(d)), std::abs(qAlpha(r) - qAlpha(d))});
+                    QVERIFY2(off <= (qAlpha(d) == 255 ? 0 : 1),
+                             qPrintable(QString("%1 x %1, pixel %2,%3").arg(sizes[i - 1]).arg(x).arg(y)));
+                }
+            QCOMPARE(qAlpha(read.pixel(0, 0)), 0);
+        }
     }
 
     void iconDecodesAlikeFromIcoAndPng() {

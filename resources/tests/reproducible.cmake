@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Draws an image again and compares it byte for byte with the one the build made.
-execute_process(COMMAND ${GENERATOR} ${FORMAT} ${SOURCE} ${AGAIN} RESULT_VARIABLE rc)
+execute_process(COMMAND ${GENERATOR} ${FORMAT} ${SOURCE} ${AGAIN} ${EXTRA} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the generator failed on ${SOURCE}")
 endif()

@@ -5,7 +5,7 @@ that imports only DLLs Windows itself ships, with the version record of the
 resource script, the icon of the .ico as its first icon group, and the application
 manifest that declares Windows 10 and 11, per-monitor DPI awareness and long paths.
 
-Usage: check_exe.py Velmarin.exe velmarin.rc velmarin.ico"""
+Usage: check_exe.py Velmarin.exe velmarin.rc velmarin.ico velmarin-windows.ico"""
 import re
 import struct
 import sys
@@ -13,7 +13,7 @@ from xml.etree import ElementTree
 
 import pefile
 
-exe, rc, ico = sys.argv[1:4]
+exe, rc, ico, windows_ico = sys.argv[1:5]
 failures = []
 
 
@@ -65,7 +65,8 @@ product = tuple(str(n) for n in (fixed.ProductVersionMS >> 16, fixed.ProductVers
 check(version == numbers and product == numbers, f"file version {version}, product version {product}, not {numbers}")
 check(translations == ["0x0409 0x04b0"], f"translation {translations}, not English (United States), Unicode")
 
-# The first icon group: one 32x32 16-colour image, the .ico's own.
+# The first icon group: the 32x32 16-colour image, the .ico's own, first;
+# then the drawings at 16, 24, 48 and 256 (a PNG), the Windows .ico's.
 resources = {entry.id: entry for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries}
 groups = resources.get(pefile.RESOURCE_TYPE["RT_GROUP_ICON"])
 icons = resources.get(pefile.RESOURCE_TYPE["RT_ICON"])
@@ -77,18 +78,27 @@ if groups and icons:
     data = first.directory.entries[0].data.struct
     group = pe.get_data(data.OffsetToData, data.Size)
     reserved, kind, count = struct.unpack_from("<HHH", group)
-    check((kind, count) == (1, 1), f"the first icon group holds {count} images")
-    width, height, colours, _, planes, bits, size, icon_id = struct.unpack_from("<BBBBHHIH", group, 6)
-    check((width, height, colours, bits) == (32, 32, 16, 4),
-          f"the icon is {width}x{height}, {colours} colours, {bits} bits per pixel")
-    image = None
+    check(kind == 1, "the first icon group is no icon")
+    images = {}
     for entry in icons.directory.entries:
-        if entry.id == icon_id:
-            d = entry.directory.entries[0].data.struct
-            image = pe.get_data(d.OffsetToData, d.Size)
+        d = entry.directory.entries[0].data.struct
+        images[entry.id] = pe.get_data(d.OffsetToData, d.Size)
+    entries = [struct.unpack_from("<BBBBHHIH", group, 6 + 14 * i) for i in range(count)]
+    width, height, colours, _, planes, bits, size, icon_id = entries[0]
+    check((width, height, colours, bits) == (32, 32, 16, 4),
+          f"the first image is {width}x{height}, {colours} colours, {bits} bits per pixel")
     with open(ico, "rb") as f:
         ico_bytes = f.read()
-    check(image == ico_bytes[22:], "the icon's image is not the .ico's")
+    check(images.get(icon_id) == ico_bytes[22:], "the first image is not the 16-colour .ico's")
+    sizes = [(e[0] or 256, e[1] or 256) for e in entries[1:]]
+    check(sizes == [(16, 16), (24, 24), (48, 48), (256, 256)], f"the other images are {sizes}")
+    if len(entries) == 5:
+        check(images.get(entries[4][7], b"")[:8] == b"\x89PNG\r\n\x1a\n", "the 256 x 256 image is not a PNG")
+    with open(windows_ico, "rb") as f:
+        group_ico = f.read()
+    for i, e in enumerate(entries):
+        size, offset = struct.unpack_from("<II", group_ico, 6 + 16 * i + 8)
+        check(images.get(e[7]) == group_ico[offset:offset + size], f"image {i + 1} is not the Windows .ico's")
 
 # The application manifest, as Windows reads it before the first window.
 manifests = resources.get(pefile.RESOURCE_TYPE["RT_MANIFEST"])

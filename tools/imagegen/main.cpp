@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -65,10 +66,46 @@ void put32(std::vector<unsigned char>& out, unsigned v) {
     put16(out, v >> 16);
 }
 
-// A single-image .ico of 4 bits per pixel: the opaque legend entries are its
-// 16-colour palette, and transparent pixels are palette entry 0 with their
-// bit set in the AND mask.
-void write_ico(const Pixmap& map, const std::string& path) {
+// An image as 0xAARRGGBB words, not premultiplied, rows from the top.
+struct Argb {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+Argb argb_of(const Pixmap& map) {
+    Argb image{map.width, map.height, {}};
+    for (const std::uint8_t index : map.pixels) {
+        const Colour& c = map.legend[index];
+        image.pixels.push_back(c.transparent ? 0u
+                                             : 0xff000000u | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b);
+    }
+    return image;
+}
+
+Argb read_png(const std::string& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) throw std::runtime_error(png.message);
+    png.format = PNG_FORMAT_BGRA;  // as little-endian words: 0xAARRGGBB
+    Argb image{static_cast<int>(png.width), static_cast<int>(png.height), {}};
+    image.pixels.resize(std::size_t(png.width) * png.height);
+    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+        png_image_free(&png);
+        throw std::runtime_error(png.message);
+    }
+    return image;
+}
+
+// One image of an .ico, as its directory entry describes it.
+struct IconImage {
+    unsigned width, height, colours, bits;
+    std::vector<unsigned char> data;
+};
+
+// The 4-bit image of a pixmap: the opaque legend entries are its 16-colour
+// palette, and transparent pixels are palette entry 0 with their bit set in
+// the AND mask.
+IconImage four_bit_image(const Pixmap& map) {
     std::vector<int> palette_of(map.legend.size(), 0);
     std::vector<Colour> palette;
     for (std::size_t i = 0; i < map.legend.size(); ++i) {
@@ -83,15 +120,8 @@ void write_ico(const Pixmap& map, const std::string& path) {
 
     const unsigned w = static_cast<unsigned>(map.width), h = static_cast<unsigned>(map.height);
     const unsigned xor_row = (w / 2 + 3) / 4 * 4, and_row = (w / 8 + 3) / 4 * 4;
-    const unsigned image_size = 40 + 16 * 4 + (xor_row + and_row) * h;
 
     std::vector<unsigned char> out;
-    put16(out, 0), put16(out, 1), put16(out, 1);   // ICONDIR: an icon with one image
-    out.push_back(static_cast<unsigned char>(w));  // ICONDIRENTRY
-    out.push_back(static_cast<unsigned char>(h));
-    out.push_back(16), out.push_back(0);               // colours, reserved
-    put16(out, 1), put16(out, 4);                      // planes, bits per pixel
-    put32(out, image_size), put32(out, 6 + 16);        // size and offset of the image
     put32(out, 40), put32(out, w), put32(out, h * 2);  // BITMAPINFOHEADER, XOR and AND stacked
     put16(out, 1), put16(out, 4);
     put32(out, 0), put32(out, (xor_row + and_row) * h);
@@ -114,6 +144,52 @@ void write_ico(const Pixmap& map, const std::string& path) {
                 row[static_cast<std::size_t>(x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
         out.insert(out.end(), row.begin(), row.end());
     }
+    return {w, h, 16, 4, std::move(out)};
+}
+
+std::vector<unsigned char> file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A larger or smaller drawing of the icon from a PNG: 256 x 256 as the PNG
+// itself, as Windows takes it at that size; smaller ones as 32-bit bitmaps
+// whose alpha is the mask (the AND mask stays clear).
+IconImage true_colour_image(const std::string& png) {
+    const Argb image = read_png(png);
+    const unsigned w = static_cast<unsigned>(image.width), h = static_cast<unsigned>(image.height);
+    if (w != h || w > 256) throw std::runtime_error(png + ": an icon drawing must be square, at most 256 pixels");
+    if (w == 256) return {w, h, 0, 32, file_bytes(png)};
+    const unsigned and_row = (w + 31) / 32 * 4;
+    std::vector<unsigned char> out;
+    put32(out, 40), put32(out, w), put32(out, h * 2);
+    put16(out, 1), put16(out, 32);
+    put32(out, 0), put32(out, (w * 4 + and_row) * h);
+    put32(out, 0), put32(out, 0), put32(out, 0), put32(out, 0);
+    for (int y = image.height - 1; y >= 0; --y)
+        for (int x = 0; x < image.width; ++x) put32(out, image.pixels[std::size_t(y) * w + std::size_t(x)]);
+    out.resize(out.size() + std::size_t(and_row) * h, 0);
+    return {w, h, 0, 32, std::move(out)};
+}
+
+// An .ico of the pixmap's 4-bit image first, then a true-colour image of
+// each PNG given.
+void write_ico(const Pixmap& map, const std::vector<std::string>& pngs, const std::string& path) {
+    std::vector<IconImage> images{four_bit_image(map)};
+    for (const std::string& png : pngs) images.push_back(true_colour_image(png));
+    std::vector<unsigned char> out;
+    put16(out, 0), put16(out, 1), put16(out, static_cast<unsigned>(images.size()));  // ICONDIR
+    unsigned offset = 6 + 16 * static_cast<unsigned>(images.size());
+    for (const IconImage& image : images) {  // ICONDIRENTRY; 256 is written as 0
+        out.push_back(static_cast<unsigned char>(image.width & 0xff));
+        out.push_back(static_cast<unsigned char>(image.height & 0xff));
+        out.push_back(static_cast<unsigned char>(image.colours)), out.push_back(0);
+        put16(out, 1), put16(out, image.bits);
+        put32(out, static_cast<unsigned>(image.data.size())), put32(out, offset);
+        offset += static_cast<unsigned>(image.data.size());
+    }
+    for (const IconImage& image : images) out.insert(out.end(), image.data.begin(), image.data.end());
 
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
@@ -155,36 +231,6 @@ void write_png(const Pixmap& map, const std::string& path) {
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-}
-
-// An image as 0xAARRGGBB words, not premultiplied, rows from the top.
-struct Argb {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-};
-
-Argb argb_of(const Pixmap& map) {
-    Argb image{map.width, map.height, {}};
-    for (const std::uint8_t index : map.pixels) {
-        const Colour& c = map.legend[index];
-        image.pixels.push_back(c.transparent ? 0u
-                                             : 0xff000000u | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b);
-    }
-    return image;
-}
-
-Argb read_png(const std::string& path) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) throw std::runtime_error(png.message);
-    png.format = PNG_FORMAT_BGRA;  // as little-endian words: 0xAARRGGBB
-    Argb image{static_cast<int>(png.width), static_cast<int>(png.height), {}};
-    image.pixels.resize(std::size_t(png.width) * png.height);
-    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-        png_image_free(&png);
-        throw std::runtime_error(png.message);
-    }
-    return image;
 }
 
 // The pixels the window shows, as C++ data, so that it needs no image
@@ -239,8 +285,10 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (argc != 4) {
-        std::cerr << "usage: " << argv[0] << " gif|ico|png INPUT.pixmap OUTPUT\n"
+    const bool ico = argc >= 4 && std::string(argv[1]) == "ico";
+    if (argc != 4 && !ico) {
+        std::cerr << "usage: " << argv[0] << " gif|png INPUT.pixmap OUTPUT\n"
+                  << "       " << argv[0] << " ico INPUT.pixmap OUTPUT [LARGER-OR-SMALLER.png...]\n"
                   << "       " << argv[0] << " pixels OUTPUT.cpp NAME=INPUT.pixmap|INPUT.png...\n";
         return 2;
     }
@@ -250,7 +298,7 @@ int main(int argc, char** argv) {
         if (!in) throw std::runtime_error("cannot read the file");
         const Pixmap map = read_pixmap(in);
         if (format == "gif") write_gif(map, argv[3]);
-        else if (format == "ico") write_ico(map, argv[3]);
+        else if (format == "ico") write_ico(map, std::vector<std::string>(argv + 4, argv + argc), argv[3]);
         else if (format == "png") write_png(map, argv[3]);
         else {
             std::cerr << argv[0] << ": unknown format '" << format << "'\n";
