@@ -10,15 +10,18 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 
 #include "frequencyview.h"
+#include "picture.h"
 #include "placement.h"
 #include "prepared_qimage.h"
 #include "text.h"
@@ -92,6 +95,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     // (Every size goes to the window system at start-up; a title bar or a
     // task switcher wants no more.)
     ui->Image1->setPixmap(pixmap_of(velmarin::images::circuit));
+    ui->Image1->installEventFilter(this);
     QIcon icon;
     for (const PreparedImage* image : {&velmarin::images::icon32, &velmarin::images::icon64})
         icon.addPixmap(pixmap_of(*image));
@@ -187,6 +191,20 @@ void Form1::paintEvent(QPaintEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    // The picture at the screen's scale, from the drawing made for it, and
+    // in the text colour where its blue would not stand out. At 1x in its
+    // own blue the label shows the specified pixmap itself.
+    if (watched == ui->Image1 && event->type() == QEvent::Paint) {
+        const qreal ratio = ui->Image1->devicePixelRatioF();
+        const QPalette& palette = ui->Image1->palette();
+        if (std::abs(ratio - 1.0) < 0.01 && !picture::in_text_colour(palette)) return false;
+        QImage image = picture::image_for(ratio, palette);
+        image.setDevicePixelRatio(qreal(image.width()) / ui->Image1->pixmap().width());
+        QPainter painter(ui->Image1);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QPointF(0, 0), image);
+        return true;
+    }
     // Enter on the focused Calculate button presses it, as on Windows; Qt
     // does so only for buttons in dialogs. Enter in a box stays inert.
     if (watched == ui->calc && event->type() == QEvent::KeyPress) {

@@ -167,6 +167,54 @@ private slots:
         QCOMPARE(le32(ico, 14), quint32(ico.size()) - offset);
     }
 
+    // The circuit's drawings for larger scales follow the pixmap: brought
+    // down to 116 x 24 they cover its pixels and little else, in its blue,
+    // and their straight edges are one device pixel wide.
+    void circuitDrawingsFollowThePixmap_data() {
+        QTest::addColumn<int>("percent");
+        for (int percent : {125, 150, 175, 200}) QTest::addRow("%d", percent) << percent;
+    }
+    void circuitDrawingsFollowThePixmap() {
+        QFETCH(int, percent);
+        const QImage drawing = decoded(bytes(built(qPrintable(QString("circuit-%1.png").arg(percent)))), "png")
+                                   .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(drawing.size(), QSize((116 * percent + 50) / 100, (24 * percent + 50) / 100));
+        for (int y = 0; y < drawing.height(); ++y)
+            for (int x = 0; x < drawing.width(); ++x)
+                if (qAlpha(drawing.pixel(x, y)) > 0) QCOMPARE(drawing.pixel(x, y) & 0xffffff, QRgb(0x0000ff));
+        // Across the left wire and across the straight plate: whole pixels
+        // between at most one part-covered pixel on each side.
+        const qreal scale = percent / 100.0;
+        const auto profile = [&](QPoint from, QPoint step, int length) {
+            int whole = 0, part = 0;
+            for (QPoint p = from; length-- > 0; p += step) {
+                const int alpha = qAlpha(drawing.pixel(p));
+                whole += alpha == 255;
+                part += alpha > 0 && alpha < 255;
+            }
+            return std::pair{whole, part};
+        };
+        const auto [wire_whole, wire_part] = profile(QPoint(int(10 * scale), 0), QPoint(0, 1), drawing.height());
+        const auto [plate_whole, plate_part] =
+            profile(QPoint(int(78 * scale), int(5 * scale)), QPoint(1, 0), int(8 * scale));
+        QVERIFY(wire_whole >= 1 && wire_part <= 2);
+        QVERIFY(plate_whole >= 1 && plate_part <= 2);
+        const QImage small = drawing.scaled(116, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        int pixmap_blue = 0, covered = 0, drawn = 0, drawn_on_blue = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 116; ++x) {
+                const bool blue = isBlue(x, y), ink = qAlpha(small.pixel(x, y)) >= 128;
+                pixmap_blue += blue;
+                covered += blue && ink;
+                drawn += ink;
+                drawn_on_blue += ink && blue;
+            }
+        QVERIFY2(covered * 100 >= pixmap_blue * 80,
+                 qPrintable(QString("%1 of %2 covered").arg(covered).arg(pixmap_blue)));
+        QVERIFY2(drawn_on_blue * 100 >= drawn * 80,
+                 qPrintable(QString("%1 of %2 on blue").arg(drawn_on_blue).arg(drawn)));
+    }
+
     // Windows' icon group: the 16-colour image first, byte for byte the
     // .ico's, then the drawings at 16, 24, 48 and 256 (as a PNG), each the
     // rendering of its size with the same transparent corners.
@@ -283,6 +331,12 @@ private slots:
                                             << "ico";
         QTest::newRow("64 x 64 icon") << &velmarin::images::icon64 << "velmarin-64.png"
                                       << "png";
+        const std::pair<const PreparedImage*, const char*> drawings[] = {
+            {&velmarin::images::circuit125, "circuit-125.png"},
+            {&velmarin::images::circuit150, "circuit-150.png"},
+            {&velmarin::images::circuit175, "circuit-175.png"},
+            {&velmarin::images::circuit200, "circuit-200.png"}};
+        for (const auto& [image, file] : drawings) QTest::newRow(file) << image << file << "png";
     }
     void preparedPixelsAreTheStoredImages() {
         QFETCH(const PreparedImage*, prepared);

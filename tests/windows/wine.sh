@@ -5,6 +5,8 @@
 #
 #   wine.sh start DIR              make the prefix DIR/prefix and a private X server
 #   wine.sh run DIR PROGRAM ARGS   run a Windows program there (the build's test emulator)
+#   wine.sh restart DIR            end the session's wine server, which reads the
+#                                  user's settings (colours) only when it starts
 #   wine.sh stop DIR               end the session and remove DIR
 set -euo pipefail
 command=$1 dir=$2
@@ -63,6 +65,11 @@ run)
     session
     exec "$wine" "$@"
     ;;
+restart)
+    session
+    "$wineserver" -k 2>/dev/null || true
+    "$wineserver" -w 2>/dev/null || true
+    ;;
 stop)
     if [ -f "$dir/display" ]; then
         session
@@ -72,7 +79,7 @@ stop)
     rm -rf "$dir"
     ;;
 *)
-    echo "usage: $0 start|run|stop DIR [PROGRAM ARGS...]" >&2
+    echo "usage: $0 start|run|restart|stop DIR [PROGRAM ARGS...]" >&2
     exit 2
     ;;
 esac

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -35,7 +37,9 @@
 
 #include "form1.h"
 #include "frequencyview.h"
+#include "picture.h"
 #include "placement.h"
+#include "prepared_qimage.h"
 #include "textbox.h"
 #include "worked_example.h"
 
@@ -100,12 +104,15 @@ class Form1Test : public QObject {
         b->setReadOnly(true);
         const QImage image = b->grab().toImage();
         b->setReadOnly(false);
-        const int dpr = qRound(image.devicePixelRatio());
+        // At a fractional scale only the device pixels wholly inside a logical
+        // one are its own.
+        const qreal dpr = image.devicePixelRatio();
+        const auto first = [dpr](int logical) { return int(std::ceil(logical * dpr - 1e-9)); };
         const QRect contents = b->textArea().adjusted(-2, 0, 2, 0);
         const QColor base = b->palette().color(QPalette::Active, QPalette::Base);
         const auto ink_in = [&](int column) {  // a column in logical pixels
-            for (int x = column * dpr; x < (column + 1) * dpr; ++x)
-                for (int y = (contents.top() + 2) * dpr; y < (contents.bottom() - 1) * dpr; ++y) {
+            for (int x = first(column); x < int(std::floor((column + 1) * dpr + 1e-9)); ++x)
+                for (int y = first(contents.top() + 2); y < first(contents.bottom() - 1); ++y) {
                     const QColor c = image.pixelColor(x, y);
                     if (std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) +
                             std::abs(c.blue() - base.blue()) >
@@ -281,6 +288,75 @@ private slots:
         QVERIFY(shown.hasAlphaChannel());
         QVERIFY(image->accessibleDescription().contains("inductor"));
         QVERIFY(image->accessibleDescription().contains("capacitor"));
+    }
+
+    // At the screen's scale the picture is the drawing made for it, device
+    // pixel for device pixel over the window's colour (at 1x the specified
+    // pixmap itself), with edges one device pixel wide.
+    void pictureIsDrawnForTheScreensScale() {
+        auto* label = form->findChild<QLabel*>("Image1");
+        const qreal scale = label->devicePixelRatioF();
+        const QImage shot = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage drawing = qimage_of(picture::drawing_for(scale));
+        QCOMPARE(shot.size(), drawing.size());
+        const QColor window = label->palette().color(QPalette::Window);
+        const bool exact = std::abs(scale - 1.0) < 0.01;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb d = drawing.pixel(x, y), s = shot.pixel(x, y);
+                const auto over = [&](int c, int w) { return (c * qAlpha(d) + w * (255 - qAlpha(d)) + 127) / 255; };
+                const int off = std::max({std::abs(qRed(s) - over(qRed(d), window.red())),
+                                          std::abs(qGreen(s) - over(qGreen(d), window.green())),
+                                          std::abs(qBlue(s) - over(qBlue(d), window.blue()))});
+                QVERIFY2(off <= (exact ? 0 : 1),
+                         qPrintable(QString("device pixel %1,%2 at %3x").arg(x).arg(y).arg(scale)));
+            }
+        // Down through the left wire (logical rows 11 and 12): fully blue
+        // rows between at most one part-covered row on each side.
+        const int column = int(10 * scale);
+        QList<int> partial;
+        for (int y = 0; y < shot.height(); ++y) {
+            const int blue = qBlue(shot.pixel(column, y)) - qRed(shot.pixel(column, y));
+            if (blue > 25 && blue < 230) partial << y;
+        }
+        QVERIFY2(partial.size() <= 2,
+                 qPrintable(QString("%1 part-covered rows at %2x").arg(partial.size()).arg(scale)));
+    }
+
+    // In a high-contrast theme, or any palette where blue would not stand
+    // out, the picture takes the text colour: at least 3:1 against the window.
+    void pictureStandsOutWhereBlueWouldNot() {
+        auto* label = form->findChild<QLabel*>("Image1");
+        const QPalette before = label->palette();
+        QPalette dark = before;
+        dark.setColor(QPalette::Window, Qt::black);
+        dark.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(dark);
+        QVERIFY(picture::in_text_colour(dark));
+        const QImage shot = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        label->setPalette(before);
+        double strongest = 1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                QVERIFY2(std::abs(c.red() - c.blue()) <= 1, "a blue pixel on the dark window");
+                strongest = std::max(strongest, TextBox::contrast(c, Qt::black));
+            }
+        QVERIFY2(strongest >= 3.0, qPrintable(QString::number(strongest)));
+        QVERIFY(!picture::in_text_colour(before));
+    }
+
+    // Whatever colours the platform gives the window (a Windows high-contrast
+    // scheme among them), the picture keeps at least 3:1 against them.
+    void pictureKeepsItsContrastInTheSystemColours() {
+        auto* label = form->findChild<QLabel*>("Image1");
+        const QColor window = label->palette().color(QPalette::Window);
+        const QImage shot = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        double strongest = 1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                strongest = std::max(strongest, TextBox::contrast(shot.pixelColor(x, y), window));
+        QVERIFY2(strongest >= 3.0, qPrintable(QString("%1:1 against %2").arg(strongest).arg(window.name())));
     }
 
     void tabOrder() {

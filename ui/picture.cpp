@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "picture.h"
+
+#include <QPainter>
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "prepared_qimage.h"
+#include "textbox.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace picture {
+
+namespace {
+
+const std::array<std::pair<qreal, const PreparedImage*>, 5> drawings{{
+    {1.0, &velmarin::images::circuit},
+    {1.25, &velmarin::images::circuit125},
+    {1.5, &velmarin::images::circuit150},
+    {1.75, &velmarin::images::circuit175},
+    {2.0, &velmarin::images::circuit200},
+}};
+
+// Windows' own switch; elsewhere the palette alone tells.
+bool high_contrast_theme() {
+#ifdef Q_OS_WIN
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON);
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+const PreparedImage& drawing_for(qreal ratio) {
+    for (const auto& [scale, image] : drawings)
+        if (ratio <= scale + 0.01) return *image;
+    return *drawings.back().second;
+}
+
+bool in_text_colour(const QPalette& palette) {
+    return high_contrast_theme() || TextBox::contrast(QColor(0, 0, 255), palette.color(QPalette::Window)) < 3.0;
+}
+
+QImage image_for(qreal ratio, const QPalette& palette) {
+    QImage image = qimage_of(drawing_for(ratio)).copy();
+    if (in_text_colour(palette)) {
+        // The drawing's coverage, in the text colour.
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), palette.color(QPalette::WindowText));
+    }
+    return image;
+}
+
+}  // namespace picture
