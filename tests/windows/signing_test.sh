@@ -22,7 +22,7 @@ for file in "$exe" "$msi"; do
 done
 
 export VELMARIN_SIGN_PASSWORD="test password $RANDOM"
-openssl req -x509 -newkey rsa:3072 -sha256 -days 2 -subj "/CN=Velmarin test signing" \
+openssl req -x509 -newkey rsa:2048 -sha256 -days 2 -subj "/CN=Velmarin test signing" \
     -passout env:VELMARIN_SIGN_PASSWORD -keyout key.pem -out cert.pem 2>/dev/null || fail "cannot make a certificate"
 openssl pkcs12 -export -inkey key.pem -passin env:VELMARIN_SIGN_PASSWORD -in cert.pem -out bundle.p12 \
     -passout env:VELMARIN_SIGN_PASSWORD 2>/dev/null || fail "cannot make a PKCS#12 bundle"
