@@ -29,7 +29,7 @@ test_packages=(
     xclip                                  # reading the clipboard back as another program pastes it
     desktop-file-utils appstream appstream-compose   # the desktop entry, the metainfo, a software-centre catalogue
     lintian devscripts                     # checking the package as Debian does (lintian, hardening-check)
-    debhelper git                          # building the Debian source package; copying the sources to rebuild them
+    build-essential debhelper git          # building the Debian source package; copying the sources to rebuild them
     clang-format                           # the sources' layout
     clang libclang-rt-dev                  # the clang preset: its sanitizers and libFuzzer
 )
