@@ -18,6 +18,7 @@ step cmake --workflow --preset sanitize
 step cmake --workflow --preset clang
 step tools/fuzz.sh "${VELMARIN_FUZZ_SECONDS:-90}"
 step cmake --workflow --preset windows
+# The build says it too, when it makes them.
 for file in build/windows/Velmarin.exe build/windows/Velmarin-*-x64.msi; do
     echo "[test-all] $file: $(stat -c %s "$file") bytes"
 done
