@@ -63,7 +63,16 @@ start)
     ;;
 run)
     session
-    exec "$wine" "$@"
+    # A program that fails says so, with its status and how long it ran:
+    # Wine itself is silent here (WINEDEBUG=-all) about what stops a
+    # program before it prints anything.
+    started=$(date +%s%N)
+    status=0
+    "$wine" "$@" || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "wine.sh: $1 ended with status $status after $((($(date +%s%N) - started) / 1000000)) ms" >&2
+    fi
+    exit "$status"
     ;;
 restart)
     session
