@@ -16,6 +16,12 @@ namespace velmarin::images {
 extern const PreparedImage circuit;  // the circuit picture, 116 x 24
 // Its drawing for screens at 1.25, 1.5, 1.75 and 2 times the scale.
 extern const PreparedImage circuit125, circuit150, circuit175, circuit200;
+struct Drawing {
+    int percent;  // of the picture's own size
+    const PreparedImage* image;
+};
+inline constexpr Drawing circuit_drawings[] = {
+    {125, &circuit125}, {150, &circuit150}, {175, &circuit175}, {200, &circuit200}};
 extern const PreparedImage icon32;  // the program's icon, 32 x 32
 extern const PreparedImage icon64;  // its drawing at 64 x 64
 }  // namespace velmarin::images

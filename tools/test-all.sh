@@ -4,7 +4,7 @@
 # the sanitizers and with clang, a bounded run of the fuzzer, and the Windows
 # program's build and tests under Wine (which builds the static Qt it needs
 # on its first run). Stops at the first failure with a non-zero status.
-# Says how long each step took, and how large the Windows files are.
+# Says how long each step took; the Windows build says how large its files are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +18,3 @@ step cmake --workflow --preset sanitize
 step cmake --workflow --preset clang
 step tools/fuzz.sh "${VELMARIN_FUZZ_SECONDS:-90}"
 step cmake --workflow --preset windows
-# The build says it too, when it makes them.
-for file in build/windows/Velmarin.exe build/windows/Velmarin-*-x64.msi; do
-    echo "[test-all] $file: $(stat -c %s "$file") bytes"
-done

@@ -3,9 +3,7 @@
 
 #include <QPainter>
 
-#include <array>
-#include <cmath>
-#include <utility>
+#include <iterator>
 
 #include "prepared_qimage.h"
 #include "textbox.h"
@@ -17,14 +15,6 @@
 namespace picture {
 
 namespace {
-
-const std::array<std::pair<qreal, const PreparedImage*>, 5> drawings{{
-    {1.0, &velmarin::images::circuit},
-    {1.25, &velmarin::images::circuit125},
-    {1.5, &velmarin::images::circuit150},
-    {1.75, &velmarin::images::circuit175},
-    {2.0, &velmarin::images::circuit200},
-}};
 
 // Windows' own switch; elsewhere the palette alone tells.
 bool high_contrast_theme() {
@@ -41,9 +31,10 @@ bool high_contrast_theme() {
 }  // namespace
 
 const PreparedImage& drawing_for(qreal ratio) {
-    for (const auto& [scale, image] : drawings)
-        if (ratio <= scale + 0.01) return *image;
-    return *drawings.back().second;
+    if (ratio <= 1.01) return velmarin::images::circuit;
+    for (const auto& [percent, image] : velmarin::images::circuit_drawings)
+        if (ratio <= percent / 100.0 + 0.01) return *image;
+    return *std::end(velmarin::images::circuit_drawings)[-1].image;
 }
 
 bool in_text_colour(const QPalette& palette) {

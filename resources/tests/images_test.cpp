@@ -172,7 +172,8 @@ private slots:
     // and their straight edges are one device pixel wide.
     void circuitDrawingsFollowThePixmap_data() {
         QTest::addColumn<int>("percent");
-        for (int percent : {125, 150, 175, 200}) QTest::addRow("%d", percent) << percent;
+        for (const auto& drawing : velmarin::images::circuit_drawings)
+            QTest::addRow("%d", drawing.percent) << drawing.percent;
     }
     void circuitDrawingsFollowThePixmap() {
         QFETCH(int, percent);
@@ -331,12 +332,10 @@ private slots:
                                             << "ico";
         QTest::newRow("64 x 64 icon") << &velmarin::images::icon64 << "velmarin-64.png"
                                       << "png";
-        const std::pair<const PreparedImage*, const char*> drawings[] = {
-            {&velmarin::images::circuit125, "circuit-125.png"},
-            {&velmarin::images::circuit150, "circuit-150.png"},
-            {&velmarin::images::circuit175, "circuit-175.png"},
-            {&velmarin::images::circuit200, "circuit-200.png"}};
-        for (const auto& [image, file] : drawings) QTest::newRow(file) << image << file << "png";
+        for (const auto& [percent, image] : velmarin::images::circuit_drawings) {
+            const QString file = QString("circuit-%1.png").arg(percent);
+            QTest::newRow(qPrintable(file)) << image << file << QString("png");
+        }
     }
     void preparedPixelsAreTheStoredImages() {
         QFETCH(const PreparedImage*, prepared);

@@ -96,6 +96,14 @@ class Form1Test : public QObject {
         QApplication::processEvents();
     }
     bool is_stale(const QString& name) const { return box(name)->isStale(); }
+    // The contrast of the pixel that stands out most from a background.
+    static double strongest_contrast(const QImage& image, const QColor& background) {
+        double strongest = 1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                strongest = std::max(strongest, TextBox::contrast(image.pixelColor(x, y), background));
+        return strongest;
+    }
     // A text that runs past the box is cut at the edge of its contents, so
     // ink in both outermost columns there means a cut without its mark. (One
     // column may hold a glyph that Qt lets into the margin.) The text cursor,
@@ -335,13 +343,12 @@ private slots:
         QVERIFY(picture::in_text_colour(dark));
         const QImage shot = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         label->setPalette(before);
-        double strongest = 1;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x) {
                 const QColor c = shot.pixelColor(x, y);
                 QVERIFY2(std::abs(c.red() - c.blue()) <= 1, "a blue pixel on the dark window");
-                strongest = std::max(strongest, TextBox::contrast(c, Qt::black));
             }
+        const double strongest = strongest_contrast(shot, Qt::black);
         QVERIFY2(strongest >= 3.0, qPrintable(QString::number(strongest)));
         QVERIFY(!picture::in_text_colour(before));
     }
@@ -351,11 +358,8 @@ private slots:
     void pictureKeepsItsContrastInTheSystemColours() {
         auto* label = form->findChild<QLabel*>("Image1");
         const QColor window = label->palette().color(QPalette::Window);
-        const QImage shot = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        double strongest = 1;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                strongest = std::max(strongest, TextBox::contrast(shot.pixelColor(x, y), window));
+        const double strongest =
+            strongest_contrast(label->grab().toImage().convertToFormat(QImage::Format_ARGB32), window);
         QVERIFY2(strongest >= 3.0, qPrintable(QString("%1:1 against %2").arg(strongest).arg(window.name())));
     }
 
@@ -690,27 +694,16 @@ private slots:
         QTest::addColumn<QString>("freq");
         QTest::addColumn<QString>("ls");
         QTest::addColumn<QString>("cs");
-        QTest::newRow("four integer digits, nH") << "1.9"
-                                                 << "1200"
-                                                 << "3.0";
-        QTest::newRow("four integer digits, pF") << "8.376"
-                                                 << "0.12"
-                                                 << "3.0";
-        QTest::newRow("five integer digits") << "2.796"
-                                             << "0.12"
-                                             << "3.0";
-        QTest::newRow("1e15 nH") << "1.9"
-                                 << "1e15"
-                                 << "3.0";
-        QTest::newRow("1e15 pF") << "1.9"
-                                 << "0.12"
-                                 << "1e15";
-        QTest::newRow("longest effective values") << "1.9"
-                                                  << "1e305"
-                                                  << "1e-300";
-        QTest::newRow("longest harmonics") << "5e307"
-                                           << "1e-150"
-                                           << "1e-150";
+        const auto row = [](const char* name, const char* freq, const char* ls, const char* cs) {
+            QTest::newRow(name) << QString(freq) << QString(ls) << QString(cs);
+        };
+        row("four integer digits, nH", "1.9", "1200", "3.0");
+        row("four integer digits, pF", "8.376", "0.12", "3.0");
+        row("five integer digits", "2.796", "0.12", "3.0");
+        row("1e15 nH", "1.9", "1e15", "3.0");
+        row("1e15 pF", "1.9", "0.12", "1e15");
+        row("longest effective values", "1.9", "1e305", "1e-300");
+        row("longest harmonics", "5e307", "1e-150", "1e-150");
     }
     void longResultsAreShownWholeOrMarked() {
         QFETCH(QString, freq);
