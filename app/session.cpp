@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session.h"
 
+#include "command_line.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 
@@ -66,7 +68,7 @@ QList<Held>* held = nullptr;
     std::fprintf(stderr, "velmarin: cannot open a display: %s; set DISPLAY or WAYLAND_DISPLAY\n", why.constData());
     std::fflush(stderr);
     // Nothing is open that needs closing, and Qt's state is half made.
-    std::_Exit(1);
+    std::_Exit(velmarin::exit_no_display);
 }
 
 void hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {

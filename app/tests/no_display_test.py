@@ -2,10 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The real program where no display can be opened: no display named, an X
 server that does not answer, a Wayland socket that does not exist. Each time
-one line on standard error and exit status 1: no abort, no core file.
+one line on standard error and exit status 1: no abort, no core file. And
+what needs no display at all: --help and --version print and end with 0, an
+argument the program does not know gives one line and status 2.
 
 Usage: no_display_test.py PROGRAM"""
 import os
+import re
 import resource
 import subprocess
 import sys
@@ -56,8 +59,26 @@ with tempfile.TemporaryDirectory(prefix="velmarin-no-display-") as folder:
         if cores:
             failures.append(f"{what}: core files {cores}")
 
+    # Answered before any display is looked for: none is named here.
+    argument_cases = [
+        (["--help"], 0, r"Usage: velmarin \[--new-window\]\n(.*\n)*Exit status: 0 (.*\n)+", ""),
+        (["--version"], 0, r"velmarin \d+\.\d\d\n", ""),
+        (["--new-window", "--version"], 0, r"velmarin \d+\.\d\d\n", ""),
+        (["--frobnicate"], 2, "", r"velmarin: unknown option '--frobnicate'; see 'velmarin --help'\n"),
+        (["notes.txt"], 2, "", r"velmarin: unexpected argument 'notes.txt' .*; see 'velmarin --help'\n"),
+    ]
+    for arguments, status, out, err in argument_cases:
+        p = subprocess.run([program] + arguments, env=base, cwd=folder, capture_output=True, text=True, timeout=30,
+                           preexec_fn=allow_core_files)
+        if p.returncode != status:
+            failures.append(f"{arguments}: exit status {p.returncode}, not {status}")
+        if not re.fullmatch(out, p.stdout):
+            failures.append(f"{arguments}: standard output is {p.stdout!r}")
+        if not re.fullmatch(err, p.stderr):
+            failures.append(f"{arguments}: standard error is {p.stderr!r}")
+
 for f in failures:
     print("FAIL:", f)
 if failures:
     sys.exit(1)
-print("PASS: one line and status 1 wherever no display can be opened")
+print("PASS: one line and status 1 wherever no display can be opened; arguments answered without one")

@@ -212,6 +212,80 @@ def ink_reaches_an_edge(image, box_width, box_height):
     return (ink(1) and ink(2)) or (ink(box_width - 2) and ink(box_width - 3))
 
 
+def cover_with_another_window(desktop, name):
+    """A window of another program over the whole screen, made active as a
+    user's click would make it."""
+    screen = desktop.d.screen()
+    cover = desktop.root.create_window(0, 0, screen.width_in_pixels, screen.height_in_pixels, 0, screen.root_depth,
+                                       X.InputOutput, X.CopyFromParent, background_pixel=screen.white_pixel,
+                                       event_mask=X.PropertyChangeMask)
+    cover.set_wm_name(name)
+    cover.set_wm_class("cover", "Cover")
+    cover.map()
+    desktop.d.flush()
+    wait_for(f"{name} to be managed", lambda: cover.id in desktop.stacking())
+    desktop.raise_and_activate(cover)
+    check(wait_for(f"{name} to be active", lambda: desktop.active() == cover.id), f"{name} is not active")
+    return cover
+
+
+def server_time(desktop, window):
+    """The X server's time now, as a launcher stamps a start with it."""
+    mark = desktop.atom("VELMARIN_TEST_TIME")
+    window.change_property(mark, Xatom.STRING, 8, b"")
+    desktop.d.flush()
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        while desktop.d.pending_events():
+            e = desktop.d.next_event()
+            if e.type == X.PropertyNotify and e.window.id == window.id and e.atom == mark:
+                return e.time
+        time.sleep(0.02)
+    return 0
+
+
+def started_again(session, desktop, main_window, env):
+    """Started again while its window is covered, the program brings that
+    window to the front and active, opens no other and ends with status 0:
+    from a terminal, and from a launcher that gives a time stamp and a
+    startup id."""
+    for launch in ("from a terminal", "from a launcher"):
+        cover = cover_with_another_window(desktop, f"cover {launch}")
+        launched = dict(env)
+        if launch == "from a launcher":
+            launched["DESKTOP_STARTUP_ID"] = f"velmarin-test-{os.getpid()}_TIME{server_time(desktop, cover)}"
+        again = session.start([program], env=launched)
+        try:
+            status = again.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            again.kill()
+            again.wait()
+            status = "none: it went on running"
+        check(status == 0, f"started again {launch}, the program ended with status {status}")
+        check(wait_for(f"the window to be active again {launch}", lambda: desktop.active() == main_window.id),
+              f"started again {launch}, the active window is {desktop.active()}, not the main window")
+        stack = desktop.stacking()
+        check(main_window.id in stack and cover.id in stack and stack.index(main_window.id) > stack.index(cover.id),
+              f"started again {launch}, the window is still below the covering one")
+        check(len(desktop.program_windows()) == 1,
+              f"started again {launch}, the program has {len(desktop.program_windows())} windows")
+        cover.destroy()
+        desktop.d.flush()
+
+
+def new_window_command():
+    """The desktop entry's "New Window" action, as a launcher runs it."""
+    with open(desktop_entry) as f:
+        entry = f.read()
+    action = entry.split("[Desktop Action new-window]\n", 1)[1].split("\n[", 1)[0]
+    fields = dict(line.split("=", 1) for line in action.splitlines() if "=" in line)
+    check(fields.get("Name") == "New Window", f"the desktop entry's action is named {fields.get('Name')!r}")
+    check("new-window;" in entry.split("Actions=", 1)[1].split("\n", 1)[0], "the desktop entry lists no action")
+    words = fields["Exec"].split()
+    check(words[0] == "velmarin", f"the action runs {words[0]!r}")
+    return [program] + words[1:]
+
+
 def end(desktop, app, window, what):
     """Closes the window as a window manager does; the program must end with 0."""
     desktop.close(window)
@@ -269,10 +343,12 @@ def placement(screen):
         check(x >= 0 and y >= 0, f"on {screen} the window's title bar or left edge at {x},{y} is off the screen")
 
         # Where the window does not fit there is no room for a second beside
-        # it: window managers keep both at the corner.
+        # it: window managers keep both at the corner. A second window is
+        # one asked for, as the desktop entry's action asks.
         second = None
         if w <= width and h <= height:
-            apps.append(session.start([program], env=env))
+            apps.append(session.start(new_window_command() if os.path.exists(desktop_entry) else
+                                      [program, "--new-window"], env=env))
             second = wait_for(f"a second window on {screen}",
                               lambda: next((v for v in desktop.program_windows() if v.id != first.id), None), 20)
         if second:
@@ -518,6 +594,8 @@ def main():
             check(reader.focused() == "Calculate", f"the focus came back on {reader.focused()!r}, not Calculate")
             check(button is not None and button.description.startswith("The resonant frequency cannot be computed"),
                   f"after the failure the button describes {button.description if button else None!r}")
+
+        started_again(session, desktop, main_window, env)
 
         # Closing it as a window manager does ends the program with status 0.
         end(desktop, app, main_window, "the window")

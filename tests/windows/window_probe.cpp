@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program, finds its window "Velmarin" and checks it as Windows
 // sees it: a tool window (narrow title bar, no taskbar button) of fixed
-// size with a close box only and the stored design's client area. Then closes it
-// with WM_CLOSE and expects the program to end with status 0.
+// size with a close box only and the stored design's client area. Started
+// again while another window is in front, the program brings its window to
+// the foreground and ends with status 0; with --new-window it opens a
+// second. Then closes it with WM_CLOSE and expects the program to end with
+// status 0.
 //
 // Usage: window_probe PROGRAM.exe
 #include <windows.h>
@@ -41,25 +44,23 @@ BOOL CALLBACK visit(HWND window, LPARAM data) {
     return TRUE;
 }
 
-}  // namespace
+// Waits for what it waits for: until the window is there or the program
+// has ended. The limit only stops a program that hangs, far beyond any
+// start seen, so that a slow machine is never taken for a fault.
+constexpr DWORD patience_ms = 180000;
 
-int wmain(int argc, wchar_t** argv) {
-    if (argc != 2) {
-        std::printf("usage: window_probe PROGRAM.exe\n");
-        return 2;
-    }
-    std::wstring command = L"\"" + std::wstring(argv[1]) + L"\"";
+bool start(const wchar_t* program, const wchar_t* arguments, PROCESS_INFORMATION& process) {
+    std::wstring command = L"\"" + std::wstring(program) + L"\"" + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(argv[1], command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        std::printf("FAIL: cannot start the program (error %lu)\n", GetLastError());
-        return 1;
-    }
-    // Waits for what it waits for: until the window is there or the program
-    // has ended. The limit only stops a program that hangs, far beyond any
-    // start seen, so that a slow machine is never taken for a fault.
-    constexpr DWORD patience_ms = 180000;
+    if (CreateProcessW(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return true;
+    std::printf("FAIL: cannot start the program (error %lu)\n", GetLastError());
+    return false;
+}
+
+// The process's window "Velmarin", or null once it has ended or given up.
+HWND window_of(const PROCESS_INFORMATION& process) {
     Search search{process.dwProcessId, nullptr};
     const ULONGLONG started = GetTickCount64();
     bool ended = false;
@@ -71,10 +72,59 @@ int wmain(int argc, wchar_t** argv) {
         if (ended) std::printf("FAIL: the program ended before a window \"Velmarin\" appeared\n");
         else std::printf("FAIL: no window \"Velmarin\" appeared within %lu s\n", patience_ms / 1000);
         TerminateProcess(process.hProcess, 1);
-        return 1;
+        return nullptr;
     }
     std::printf("the window appeared after %llu ms\n", GetTickCount64() - started);
-    const HWND window = search.found;
+    return search.found;
+}
+
+// Closes the window as its close box does; the program must end with 0.
+void close(HWND window, const PROCESS_INFORMATION& process, const char* what) {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    DWORD status = 1;
+    if (WaitForSingleObject(process.hProcess, patience_ms) != WAIT_OBJECT_0) {
+        std::printf("FAIL: %s: the program did not end when its window was closed\n", what);
+        TerminateProcess(process.hProcess, 1);
+        return;
+    }
+    GetExitCodeProcess(process.hProcess, &status);
+    check(status == 0, "the program ended with a status other than 0");
+}
+
+// Another program's window in front, as a user's click puts it there.
+HWND cover() {
+    WNDCLASSW c{};
+    c.lpfnWndProc = DefWindowProcW;
+    c.hInstance = GetModuleHandleW(nullptr);
+    c.lpszClassName = L"VelmarinProbeCover";
+    RegisterClassW(&c);
+    HWND w = CreateWindowExW(0, c.lpszClassName, L"cover", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 700, nullptr,
+                             nullptr, c.hInstance, nullptr);
+    SetForegroundWindow(w);
+    return w;
+}
+
+// Lets the window system deliver what it was asked, for a moment.
+void pump(DWORD ms) {
+    const ULONGLONG until = GetTickCount64() + ms;
+    MSG m;
+    while (GetTickCount64() < until) {
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+        Sleep(20);
+    }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 2) {
+        std::printf("usage: window_probe PROGRAM.exe\n");
+        return 2;
+    }
+    PROCESS_INFORMATION process{};
+    if (!start(argv[1], L"", process)) return 1;
+    const HWND window = window_of(process);
+    if (!window) return 1;
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     const LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
     check(extended & WS_EX_TOOLWINDOW, "not a tool window");
@@ -89,15 +139,33 @@ int wmain(int argc, wchar_t** argv) {
     check(client.right - client.left == example::window_width && client.bottom - client.top == example::window_height,
           "the client area is not the stored design's size");
 
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    DWORD status = 1;
-    if (WaitForSingleObject(process.hProcess, patience_ms) != WAIT_OBJECT_0) {
-        std::printf("FAIL: the program did not end when its window was closed\n");
-        TerminateProcess(process.hProcess, 1);
-        return 1;
+    // Started again, it brings the covered window forward and ends.
+    const HWND other = cover();
+    pump(300);
+    check(GetForegroundWindow() == other, "the covering window did not come to the foreground");
+    PROCESS_INFORMATION again{};
+    if (start(argv[1], L"", again)) {
+        DWORD status = 1;
+        if (WaitForSingleObject(again.hProcess, patience_ms) != WAIT_OBJECT_0) TerminateProcess(again.hProcess, 1);
+        GetExitCodeProcess(again.hProcess, &status);
+        check(status == 0, "started again, the program did not end with status 0");
+        pump(300);
+        check(GetForegroundWindow() == window, "started again, the program did not bring its window forward");
     }
-    GetExitCodeProcess(process.hProcess, &status);
-    check(status == 0, "the program ended with a status other than 0");
-    if (failures == 0) std::printf("PASS: the native window, and WM_CLOSE ending the program with status 0\n");
+    DestroyWindow(other);
+    // Asked for a new window, it opens one of its own.
+    PROCESS_INFORMATION second{};
+    if (start(argv[1], L" --new-window", second)) {
+        if (const HWND w = window_of(second)) {
+            check(w != window, "--new-window opened no window of its own");
+            close(w, second, "--new-window");
+        } else check(false, "--new-window opened no window");
+    }
+
+    close(window, process, "the window");
+    if (failures == 0)
+        std::printf(
+            "PASS: the native window, brought forward when started again, and WM_CLOSE ending the program "
+            "with status 0\n");
     return failures == 0 ? 0 : 1;
 }
