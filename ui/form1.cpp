@@ -177,6 +177,9 @@ void Form1::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     if (painted_once) return;
     painted_once = true;
+    // Where the window stands once shown: until the user moves it away, the
+    // program may move it to make room beside it.
+    home = geometry().topLeft();
     // Window managers that keep tool windows out of the taskbar do not focus
     // them when they open (Openbox, Mutter): ask for it, so that typing goes
     // to Ls_txt at once. Asked once the window is on the screen and drawn,
@@ -191,6 +194,13 @@ void Form1::paintEvent(QPaintEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    // The window goes back where it stood once the view that it made room
+    // for closes, unless the user has moved it since.
+    if (watched == frequency_view.get() && event->type() == QEvent::Hide) {
+        if (made_room && geometry().topLeft() == made_room->to) setGeometry(QRect(made_room->from, size()));
+        made_room.reset();
+        return false;
+    }
     // The picture at the screen's scale, from the drawing made for it, and
     // in the text colour where its blue would not stand out. At 1x in its
     // own blue the label shows the specified pixmap itself.
@@ -269,26 +279,33 @@ void Form1::toggle_frequency_view() {
         frequency_view->close();
         return;
     }
-    if (!frequency_view) frequency_view = std::make_unique<FrequencyView>(this);
+    if (!frequency_view) {
+        frequency_view = std::make_unique<FrequencyView>(this);
+        frequency_view->installEventFilter(this);
+    }
     if (!completed)
         completed = velmarin::calculate(text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt)).calculation;
     if (completed) frequency_view->show_calculation(*completed, last_failed);
-    // Beside the window, within the screen, covering as little of it as the
-    // screen allows. Its frame is taken to be like the window's.
-    const QRect outer = frameGeometry(), inner = geometry();
-    // A resizable window may have a grip below (Openbox): room for one.
-    const QSize frame = outer.size() - inner.size() + QSize(0, 8);
-    const QRect at = place_beside(outer, frequency_view->size() + frame, frequency_view->minimumSize() + frame,
-                                  screen()->availableGeometry());
-    frequency_view->resize(at.size() - frame);
-    // Some window managers place a window that has not been shown by its
-    // own corner, some by its frame's: either way it stays on the screen.
-    const QRect room = screen()->availableGeometry();
-    const QPoint inside = inner.topLeft() - outer.topLeft();
-    QPoint corner = at.topLeft() + inside;
-    corner.setX(std::max(room.left() + inside.x(), std::min(corner.x(), room.right() + 1 - at.width())));
-    corner.setY(std::max(room.top() + inside.y(), std::min(corner.y(), room.bottom() + 1 - at.height())));
-    frequency_view->move(corner);
+    // Beside the window, within the screen, apart from it: where there is
+    // no room beside it, the window moves over to make room, if the user
+    // has not moved it, and goes back when the view closes. Frames are
+    // taken as the window manager reports the window's; the view's, not yet
+    // framed, is taken to be like it, with room for a grip below, as a
+    // resizable window may have (Openbox).
+    const QMargins frame = X11Hints::frame_of(this);
+    const QMargins view_frame = frame + QMargins(0, 0, 0, 8);
+    const QSize view_grown(view_frame.left() + view_frame.right(), view_frame.top() + view_frame.bottom());
+    const QRect inner = geometry(), outer = inner.marginsAdded(frame);
+    const bool may_move = home && (inner.topLeft() == *home || (made_room && inner.topLeft() == made_room->to));
+    const Pair pair = arrange_pair(outer, may_move, frequency_view->size() + view_grown,
+                                   frequency_view->minimumSize() + view_grown, screen()->availableGeometry(), 4);
+    if (pair.window != outer) {
+        const QPoint to = pair.window.topLeft() + QPoint(frame.left(), frame.top());
+        made_room = MadeRoom{made_room ? made_room->from : inner.topLeft(), to};
+        setGeometry(QRect(to, inner.size()));
+    }
+    // Its own rectangle, which every window manager frames where it stands.
+    frequency_view->setGeometry(pair.view.marginsRemoved(view_frame));
     frequency_view->show();
     frequency_view->raise();
     frequency_view->activateWindow();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "presentation.h"
 #include "x11hints.h"
@@ -58,6 +59,13 @@ private:
     std::array<TextBox*, velmarin::result_boxes.size()> outputs{};
     bool painted_once = false;
     bool placed = false;
+    // Where the window stood when first shown, and where it was moved from
+    // and to, to make room for the view.
+    std::optional<QPoint> home;
+    struct MadeRoom {
+        QPoint from, to;
+    };
+    std::optional<MadeRoom> made_room;
     // The one failure message, shown again for each failure, so that
     // nothing of it accumulates however many there are.
     QMessageBox* failure_box = nullptr;

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -108,7 +109,14 @@ QAccessibleInterface* view_interface(const QString&, QObject* object) {
 
 }  // namespace
 
-FrequencyView::FrequencyView(QWidget* owner) : QWidget(owner, Qt::Window), owner_(owner) {
+// On X11 a window transient for the main one is held above it by every
+// window manager, and a utility window (the main one) above the program's
+// ordinary windows by most: the view is a window of its own there, of the
+// main window's kind, so that whichever of the two is activated comes to
+// the front. On Windows it stays owned by the main window, which keeps it
+// out of the taskbar.
+FrequencyView::FrequencyView(QWidget* owner)
+    : QWidget(X11Hints::active() ? nullptr : owner, Qt::Window), owner_(owner) {
     static const bool factory = (QAccessible::installFactory(view_interface), true);
     Q_UNUSED(factory);
     setWindowTitle(QStringLiteral("Velmarin: across frequency"));
@@ -323,6 +331,12 @@ void FrequencyView::mouseMoveEvent(QMouseEvent* event) {
 void FrequencyView::leaveEvent(QEvent*) {
     hover_.reset();
     update();
+}
+
+void FrequencyView::showEvent(QShowEvent* event) {
+    // Sent before the window is mapped, which is when the window manager reads its hints.
+    if (!event->spontaneous()) X11Hints::apply_companion(this);
+    QWidget::showEvent(event);
 }
 
 void FrequencyView::hideEvent(QHideEvent* event) {

@@ -25,6 +25,21 @@ QPoint place_window(QSize size, QMargins frame, QRect available, const QList<QRe
 // the place that covers the least of the window. Returns the frame.
 QRect place_beside(QRect window, QSize wanted, QSize minimum, QRect available);
 
+// Where the view opens beside the window, both frames included, and where
+// the window goes to make room for it: the pair must both be whole on the
+// screen and apart. Beside the window where it stands, if there is room;
+// else, where the window may move (the user has not moved it), the two
+// side by side, or one above the other, centred as a pair, the view as
+// large as the room leaves between its minimum and the size it wants;
+// else the place beside that covers the least (place_beside). `gap` is
+// kept between the two, for frames that turn out a little larger than
+// estimated.
+struct Pair {
+    QRect window;
+    QRect view;
+};
+Pair arrange_pair(QRect window, bool window_may_move, QSize wanted, QSize minimum, QRect available, int gap);
+
 // The program's other windows, without their frames, where the window system
 // tells (X11 and Windows); `own` is left out. Window managers differ in what
 // they say of a frame; a window's own rectangle is the same everywhere.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #ifdef VELMARIN_X11
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <array>
@@ -146,6 +147,23 @@ public:
         // Asked as the application the user has just started (source 1),
         // with the launch's time, which focus-stealing prevention weighs.
         send(target, atoms_[active_window], {1, time, 0, 0, 0});
+        if (becomes_active(target)) return;
+        // Some window managers weigh X11 time stamps against a clock of
+        // their own (Mutter on Wayland) and refuse; the user asked for the
+        // window as from a task switcher, which is what is said then.
+        send(target, atoms_[active_window], {2, time, 0, 0, 0});
+        becomes_active(target);
+    }
+
+    // Whether the window manager makes the window active within a moment.
+    bool becomes_active(xcb_window_t target) {
+        xcb_flush(c_);
+        for (int tries = 0; tries < 25; ++tries) {
+            const std::vector<std::uint32_t> active = cardinals(root_, atoms_[active_window], XCB_ATOM_WINDOW);
+            if (!active.empty() && active[0] == target) return true;
+            usleep(20000);
+        }
+        return false;
     }
 
     // The launcher shows that the program is starting until it is told the

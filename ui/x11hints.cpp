@@ -14,6 +14,16 @@
 #include <string_view>
 #endif
 
+namespace {
+
+QMargins frame_qt_knows(const QWidget* window) {
+    const QRect outer = window->frameGeometry(), inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+}  // namespace
+
 #ifdef VELMARIN_X11
 
 namespace {
@@ -179,6 +189,46 @@ void X11Hints::apply(QWidget* window) {
     xcb_flush(c);
 }
 
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* c, std::string_view name) {
+    Freed<xcb_intern_atom_reply_t> r{
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.data()), nullptr)};
+    return r.reply ? r.reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+}  // namespace
+
+void X11Hints::apply_companion(QWidget* window) {
+    xcb_connection_t* c = x11_connection();
+    if (!c) return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), utility = atom(c, "_NET_WM_WINDOW_TYPE_UTILITY"),
+                     normal = atom(c, "_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &skip);
+    const std::array<xcb_atom_t, 2> types{utility, normal};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32,
+                        std::uint32_t(types.size()), types.data());
+    xcb_flush(c);
+}
+
+QMargins X11Hints::frame_of(const QWidget* window) {
+    const QMargins qt = frame_qt_knows(window);
+    xcb_connection_t* c = x11_connection();
+    if (!c || !window->testAttribute(Qt::WA_WState_Created)) return qt;
+    Freed<xcb_get_property_reply_t> r{
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 0, static_cast<xcb_window_t>(window->internalWinId()),
+                                                atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+                               nullptr)};
+    if (!r.reply || r.reply->format != 32 || xcb_get_property_value_length(r.reply) != 16) return qt;
+    const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(r.reply));
+    // Left, right, top, bottom, in the screen's pixels; Qt places in its own.
+    const qreal ratio = window->devicePixelRatioF();
+    const auto px = [ratio](std::uint32_t v) { return qRound(v / ratio); };
+    return QMargins(px(e[0]), px(e[2]), px(e[1]), px(e[3]));
+}
+
 bool X11Hints::active() { return x11_connection() != nullptr; }
 
 void X11Hints::take_keyboard(QWidget* window) {
@@ -194,6 +244,8 @@ void X11Hints::take_keyboard(QWidget* window) {
 #else
 
 bool X11Hints::active() { return false; }
+void X11Hints::apply_companion(QWidget*) {}
+QMargins X11Hints::frame_of(const QWidget* window) { return frame_qt_knows(window); }
 void X11Hints::take_keyboard(QWidget*) {}
 struct X11Hints::Pending {};
 struct X11Hints::Known {};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QMargins>
+
 #include <memory>
 
 class QWidget;
@@ -23,6 +25,14 @@ public:
     // Sets the properties on a window about to be mapped, the main window or
     // a dialog of its own; does nothing off X11.
     void apply(QWidget* window);
+    // Sets what a companion window of the main one (the view) is told, before
+    // it is mapped: a utility window like the main one, out of the taskbar,
+    // but resizable and with the window manager's usual buttons.
+    static void apply_companion(QWidget* window);
+    // The frame the window manager has put around a mapped window, as it
+    // reports it (_NET_FRAME_EXTENTS); Qt's own idea of the frame where it
+    // does not report one, or off X11.
+    static QMargins frame_of(const QWidget* window);
     // Whether the program runs on X11, where the hints are set.
     static bool active();
     // Puts the keyboard in the window, which the window manager has made

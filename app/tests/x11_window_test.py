@@ -368,6 +368,76 @@ def placement(screen):
         check(not left, f"processes outlived the session on {screen}: {left}")
 
 
+def settled_frame(desktop, window, what):
+    """The window's frame once the window manager has stopped moving it."""
+    last = [None]
+
+    def steady():
+        now = desktop.on_root(window)
+        same, last[0] = now == last[0], now
+        return same and now
+    time.sleep(0.1)
+    return wait_for(f"{what} to settle", steady) or desktop.on_root(window)
+
+
+def overlap(a, b):
+    ax, ay, aw, ah = a
+    bx, by, bw, bh = b
+    return max(0, min(ax + aw, bx + bw) - max(ax, bx)) * max(0, min(ay + ah, by + bh) - max(ay, by))
+
+
+def view_beside(screen, scale):
+    """F2 on a laptop's screen and a large one: the view and the window both
+    whole on the screen and apart, whichever is activated in front, and the
+    window back where it stood once the view closes."""
+    width, height = map(int, screen.split("x"))
+    what = f"{screen} at {scale:g}x"
+    session = Session(window_manager=wm, screen=screen)
+    app = None
+    try:
+        desktop = Desktop(session.display)
+        if scale != 1:
+            # As a desktop set to that scale tells X11 programs.
+            desktop.root.change_property(Xatom.RESOURCE_MANAGER, Xatom.STRING, 8,
+                                         f"Xft.dpi:\t{round(96 * scale)}\n".encode())
+            desktop.d.flush()
+        app = session.start([program], env=dict(session.env, **platform))
+        main_window = wait_for(f"the window on {what}", lambda: next(iter(desktop.program_windows()), None), 60)
+        if not main_window or not wait_for(f"the window active on {what}", lambda: desktop.active() == main_window.id):
+            return
+        home = settled_frame(desktop, main_window, f"the window on {what}")
+        desktop.key("F2")
+        view = wait_for(f"the view on {what}",
+                        lambda: next((w for w in desktop.program_windows() if w.id != main_window.id), None))
+        if not view:
+            return
+        wait_for(f"the view active on {what}", lambda: desktop.active() == view.id)
+        v = settled_frame(desktop, view, f"the view on {what}")
+        m = desktop.on_root(main_window)
+        for name, (x, y, w, h) in (("window", m), ("view", v)):
+            check(x >= 0 and y >= 0 and x + w <= width and y + h <= height,
+                  f"on {what} the {name} at {x},{y} {w}x{h} is not whole on the screen")
+        check(not overlap(m, v), f"on {what} the view {v} overlaps the window {m}")
+        for first, second in ((main_window, view), (view, main_window)):
+            desktop.raise_and_activate(first)
+            front = wait_for(f"the activated window in front on {what}", lambda: desktop.active() == first.id and
+                             desktop.stacking().index(first.id) > desktop.stacking().index(second.id), timeout=5)
+            check(front, f"on {what} {'the window' if first == main_window else 'the view'} activated stays behind")
+        desktop.raise_and_activate(view)
+        wait_for(f"the view active again on {what}", lambda: desktop.active() == view.id)
+        desktop.key("Escape")
+        wait_for(f"the view to close on {what}", lambda: len(desktop.program_windows()) == 1)
+        back = wait_for(f"the window back on {what}", lambda: desktop.on_root(main_window) == home)
+        check(back, f"on {what} the window stands at {desktop.on_root(main_window)} after the view, not {home}")
+        end(desktop, app, main_window, f"the window on {what}")
+    finally:
+        if app and app.poll() is None:
+            app.kill()
+            app.wait()
+        left = session.close()
+        check(not left, f"processes outlived the session on {what}: {left}")
+
+
 def main():
     if wm in WINDOW_MANAGERS:
         binary, package = WINDOW_MANAGERS[wm][0][0], WINDOW_MANAGERS[wm][2]
@@ -608,6 +678,9 @@ def main():
         check(not left, f"processes outlived the session: {left}")
     for screen in ("320x200", "800x600"):
         placement(screen)
+    if wm != "xfwm4":  # see the note on the view under xfwm4 above
+        for screen, scale in (("1280x800", 1), ("1366x768", 1), ("1440x900", 1), ("1920x1080", 1), ("1920x1080", 1.5)):
+            view_beside(screen, scale)
     if failures:
         sys.exit(1)
     print(f"PASS: the program in an X session under {wm}")

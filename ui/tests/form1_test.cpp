@@ -878,6 +878,47 @@ private slots:
         QCOMPARE(place_beside(window, QSize(640, 400), QSize(480, 300), available), at);
     }
 
+    // The view and the window, frames included, where the view opens: both
+    // whole on the screen and 4 pixels apart; the window moved over only
+    // where there is no room beside it, and only if it may move.
+    void pairApart_data() {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<bool>("mayMove");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("windowAt");
+        QTest::addColumn<QRect>("viewAt");
+        const QRect centred_1280(375, 280, 530, 240);
+        QTest::newRow("room beside: the window stays") << QRect(695, 420, 530, 240) << true << QRect(0, 0, 1920, 1080)
+                                                       << QRect(695, 420, 530, 240) << QRect(1229, 416, 640, 400);
+        QTest::newRow("a laptop's screen: side by side, centred as a pair")
+            << centred_1280 << true << QRect(0, 0, 1280, 800) << QRect(53, 280, 530, 240) << QRect(587, 280, 640, 400);
+        QTest::newRow("room above, under a top panel: the window stays")
+            << QRect(418, 500, 530, 240) << true << QRect(0, 32, 1366, 736) << QRect(418, 500, 530, 240)
+            << QRect(414, 96, 640, 400);
+        QTest::newRow("under a top panel, no room: side by side below it")
+            << QRect(418, 300, 530, 240) << true << QRect(0, 32, 1366, 736) << QRect(96, 300, 530, 240)
+            << QRect(630, 300, 640, 400);
+        QTest::newRow("too narrow for two: one above the other")
+            << QRect(135, 180, 530, 240) << true << QRect(0, 0, 800, 600) << QRect(135, 0, 530, 240)
+            << QRect(135, 244, 640, 356);
+        QTest::newRow("moved by the user: it stays, the view covers the least")
+            << centred_1280 << false << QRect(0, 0, 1280, 800) << centred_1280 << QRect(371, 500, 640, 300);
+    }
+    void pairApart() {
+        QFETCH(QRect, window);
+        QFETCH(bool, mayMove);
+        QFETCH(QRect, available);
+        QFETCH(QRect, windowAt);
+        QFETCH(QRect, viewAt);
+        const Pair pair = arrange_pair(window, mayMove, QSize(640, 400), QSize(480, 300), available, 4);
+        QCOMPARE(pair.window, windowAt);
+        QCOMPARE(pair.view, viewAt);
+        if (mayMove) {
+            QVERIFY(available.contains(pair.window) && available.contains(pair.view));
+            QVERIFY(!pair.window.adjusted(-4, -4, 4, 4).intersects(pair.view.adjusted(1, 1, -1, -1)));
+        }
+    }
+
     void placement() {
         QFETCH(QRect, available);
         QFETCH(QList<QRect>, others);
