@@ -71,11 +71,17 @@ endif()
 # that the installer takes the signed program) and the installer once it is
 # made, both with SHA-256 (tools/sign-windows.sh). A password for the key or
 # the bundle is read from VELMARIN_SIGN_PASSWORD when the build runs.
+# Each may also come from the environment variable of the same name, which,
+# where it is set, is read at every configure, not only the first.
 set(VELMARIN_SIGN_CERT "" CACHE FILEPATH "Authenticode certificate (PEM) that signs Velmarin.exe and the installer")
 set(VELMARIN_SIGN_KEY "" CACHE FILEPATH "The certificate's private key (PEM)")
-set(VELMARIN_SIGN_PKCS12 "$ENV{VELMARIN_SIGN_PKCS12}" CACHE FILEPATH
-    "Instead of the two: a PKCS#12 bundle of certificate and key (default: the environment's VELMARIN_SIGN_PKCS12)")
+set(VELMARIN_SIGN_PKCS12 "" CACHE FILEPATH "Instead of the two: a PKCS#12 bundle of certificate and key")
 set(VELMARIN_SIGN_TIMESTAMP_URL "" CACHE STRING "An RFC 3161 time-stamp server for the signatures (optional)")
+foreach(_variable VELMARIN_SIGN_CERT VELMARIN_SIGN_KEY VELMARIN_SIGN_PKCS12 VELMARIN_SIGN_TIMESTAMP_URL)
+    if(DEFINED ENV{${_variable}})
+        set_property(CACHE ${_variable} PROPERTY VALUE "$ENV{${_variable}}")
+    endif()
+endforeach()
 set(VELMARIN_SIGN_COMMAND)
 if(VELMARIN_SIGN_PKCS12)
     set(_credentials --pkcs12 ${VELMARIN_SIGN_PKCS12})

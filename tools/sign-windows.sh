@@ -37,6 +37,19 @@ else
 fi
 command -v osslsigncode >/dev/null || { echo "sign-windows.sh: install the Debian package osslsigncode" >&2; exit 1; }
 
+# An encrypted key without its password: say what to set, where osslsigncode
+# would say only that it could not read one.
+if [ -z "${VELMARIN_SIGN_PASSWORD:-}" ]; then
+    if [ -n "$key" ] && grep -q ENCRYPTED "$key"; then
+        echo "sign-windows.sh: the key $key is encrypted: set VELMARIN_SIGN_PASSWORD to its password" >&2
+        exit 1
+    fi
+    if [ -n "$bundle" ] && ! openssl pkcs12 -in "$bundle" -noout -passin pass: 2>/dev/null; then
+        echo "sign-windows.sh: the bundle $bundle has a password: set VELMARIN_SIGN_PASSWORD to it" >&2
+        exit 1
+    fi
+fi
+
 time=()
 [ -n "${SOURCE_DATE_EPOCH:-}" ] && time=(-time "$SOURCE_DATE_EPOCH")
 password=()

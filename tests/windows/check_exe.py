@@ -57,6 +57,8 @@ for info in pe.FileInfo[0]:
         for var in info.Var:
             translations += [v.decode() if isinstance(v, bytes) else v for v in var.entry.values()]
 check(strings == expected, f"version strings {strings} instead of {expected}")
+# What Task Manager and a file's properties show as the program's name.
+check(strings.get("FileDescription") == "Velmarin", f"the file description is {strings.get('FileDescription')!r}")
 fixed = pe.VS_FIXEDFILEINFO[0]
 version = tuple(str(n) for n in (fixed.FileVersionMS >> 16, fixed.FileVersionMS & 0xFFFF,
                                  fixed.FileVersionLS >> 16, fixed.FileVersionLS & 0xFFFF))

@@ -7,9 +7,10 @@
 # leaving one entry among the installed programs; and an uninstall that
 # removes everything. Nothing is written into the home folder.
 #
-# Usage: installer_test.sh INSTALLER.msi NEXT_VERSION.msi Velmarin.exe WINDOW_PROBE.exe
+# Usage: installer_test.sh INSTALLER.msi NEXT_VERSION.msi Velmarin.exe WINDOW_PROBE.exe OTHER.msi OTHER.exe
+#   OTHER.msi: the same version holding another program, OTHER.exe
 set -euo pipefail
-msi=$1 next_msi=$2 built=$3 probe=$4
+msi=$1 next_msi=$2 built=$3 probe=$4 other_msi=$5 other=$6
 fail() { echo "FAIL: $*"; exit 1; }
 
 tables=$(msiinfo tables "$msi")
@@ -27,6 +28,14 @@ word_count=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
 msiinfo export "$msi" LaunchCondition | grep "Velmarin needs Windows 10 or later." >/dev/null || fail "no check of the Windows version"
 [ "$(property ProductName)" = "Velmarin" ] || fail "ProductName is $(property ProductName)"
 [ "$(property Manufacturer)" = "Velmarin developers" ] || fail "the publisher is \"$(property Manufacturer)\""
+[ "$(property ProductVersion)" = "1.00" ] || fail "the version Windows lists is $(property ProductVersion), not 1.00"
+[ "$(property ARPNOMODIFY)" = "1" ] || fail "Apps & features offers Modify for a package with nothing to choose"
+# What a package holds decides its codes: another program, another package
+# and product; the same bytes, the same codes.
+package_code() { msiinfo suminfo "$1" | sed -n 's/^Revision number (UUID): //p'; }
+product_code() { msiinfo export "$1" Property | awk -F'\t' '$1 == "ProductCode" { print $2 }' | tr -d '\r'; }
+[ "$(package_code "$msi")" != "$(package_code "$other_msi")" ] || fail "another program in the same package code"
+[ "$(product_code "$msi")" != "$(product_code "$other_msi")" ] || fail "another program in the same product code"
 msiinfo export "$msi" Upgrade | grep >/dev/null "{6BF1045B-4A17-4E09-9776-DBD91D24342E}" || fail "no upgrade of earlier versions"
 msiinfo export "$msi" Shortcut | grep >/dev/null "ProgramMenuFolder" || fail "no Start-menu shortcut"
 
@@ -79,13 +88,18 @@ installed() {
              $1 == "DisplayVersion" { version = $3 }
              name == "Velmarin" && version != "" { print version; name = "" }'
 }
-[ "$(installed)" = "1.0.0.0" ] || fail "after the install the installed programs list: $(installed | paste -sd,)"
+[ "$(installed)" = "1.00" ] || fail "after the install the installed programs list: $(installed | paste -sd,)"
 # A rebuild of the same version is the same product: installing it again
 # leaves one entry, not a second beside it.
 mkdir "$work/rebuild"
 cp "$msi" "$work/rebuild/"
 wine msiexec.exe /i "$(windows_path "$work/rebuild/$(basename "$msi")")" /qn || fail "installing the rebuild failed"
-[ "$(installed)" = "1.0.0.0" ] || fail "after installing the rebuild the list holds: $(installed | paste -sd,)"
+[ "$(installed)" = "1.00" ] || fail "after installing the rebuild the list holds: $(installed | paste -sd,)"
+# The same version with another program in it (re-signed, say) replaces the
+# installed program, and is listed once.
+wine msiexec.exe /i "$(windows_path "$other_msi")" /qn || fail "installing the other build of 1.00 failed"
+[ "$(installed)" = "1.00" ] || fail "after installing another build of 1.00 the list holds: $(installed | paste -sd,)"
+cmp -s "$exe" "$other" || fail "another build of 1.00 left the earlier Velmarin.exe in place"
 # A later version replaces it.
 wine msiexec.exe /i "$(windows_path "$next_msi")" /qn || fail "installing the later version failed"
 next_version=$(msiinfo export "$next_msi" Property | awk -F'\t' '$1 == "ProductVersion" { print $2 }' | tr -d '\r')
@@ -101,7 +115,7 @@ wine msiexec.exe /x "$(windows_path "$next_msi")" /qn || fail "msiexec /x failed
 # For every user of the machine, as an administrator asks for it.
 wine msiexec.exe /i "$(windows_path "$msi")" /qn ALLUSERS=1 || fail "msiexec /i ALLUSERS=1 failed"
 [ -f "$exe" ] || fail "a per-machine installation put no Velmarin.exe under Program Files"
-[ "$(installed)" = "1.0.0.0" ] || fail "after a per-machine install the list holds: $(installed | paste -sd,)"
+[ "$(installed)" = "1.00" ] || fail "after a per-machine install the list holds: $(installed | paste -sd,)"
 wine msiexec.exe /x "$(windows_path "$msi")" /qn || fail "removing the per-machine installation failed"
 [ ! -e "$exe" ] && [ -z "$(installed)" ] || fail "the per-machine installation was not removed"
 written=$(cd "$HOME" && find . -mindepth 1 | head -5)

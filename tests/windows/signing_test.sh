@@ -34,6 +34,14 @@ SOURCE_DATE_EPOCH=$epoch "$sign" Velmarin.exe --certs cert.pem --key key.pem || 
 SOURCE_DATE_EPOCH=$epoch "$sign" again.exe --certs cert.pem --key key.pem || fail "signing Velmarin.exe again failed"
 SOURCE_DATE_EPOCH=$epoch "$sign" Velmarin.msi --pkcs12 bundle.p12 || fail "signing the installer failed"
 cmp -s Velmarin.exe again.exe || fail "two signings of one program at one build time differ"
+# Without the password, each says what to set, and leaves the file as it was.
+for credentials in "--certs cert.pem --key key.pem" "--pkcs12 bundle.p12"; do
+    cp "$exe" unsigned.exe
+    # shellcheck disable=SC2086 # the credentials are two words each
+    said=$(VELMARIN_SIGN_PASSWORD= "$sign" unsigned.exe $credentials 2>&1) && fail "signing without the password succeeded"
+    grep -q "set VELMARIN_SIGN_PASSWORD" <<<"$said" || fail "signing without the password says: $said"
+    cmp -s unsigned.exe "$exe" || fail "a failed signing changed the file"
+done
 for file in Velmarin.exe Velmarin.msi; do
     report=$(osslsigncode verify -CAfile cert.pem -in "$file" 2>&1) || { echo "$report"; fail "$file does not verify"; }
     grep -Eq "Message digest algorithm *: SHA256" <<<"$report" || { echo "$report"; fail "$file is not signed with SHA-256"; }
