@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #ifdef VELMARIN_X11
 #include <xcb/xcb.h>
@@ -75,30 +76,33 @@ QRect place_beside(QRect window, QSize wanted, QSize minimum, QRect available) {
                              [&](const QRect& a, const QRect& b) { return covered(a) < covered(b); });
 }
 
+namespace {
+
+QRect transposed(QRect r) { return QRect(r.y(), r.x(), r.height(), r.width()); }
+
+// The window at the left and the view at its right, centred as a pair, the
+// view as wide as the room leaves up to what it wants; none without room.
+std::optional<Pair> side_by_side(QRect window, QSize wanted, QSize minimum, QRect available, int gap) {
+    const int width = std::min(wanted.width(), available.width() - window.width() - gap);
+    if (width < minimum.width() || window.height() > available.height()) return std::nullopt;
+    const int height = std::min(wanted.height(), available.height());
+    const int left = available.left() + (available.width() - window.width() - gap - width) / 2;
+    const int top =
+        std::max(available.top(), std::min(window.top(), available.bottom() + 1 - std::max(window.height(), height)));
+    return Pair{QRect(QPoint(left, top), window.size()),
+                QRect(QPoint(left + window.width() + gap, top), QSize(width, height))};
+}
+
+}  // namespace
+
 Pair arrange_pair(QRect window, bool window_may_move, QSize wanted, QSize minimum, QRect available, int gap) {
     const QRect beside = place_beside(window.adjusted(-gap, -gap, gap, gap), wanted, minimum, available);
     if (!beside.intersects(window) || !window_may_move) return {window, beside};
-    const auto clamped = [](int start, int low, int length, int high) {
-        return std::max(low, std::min(start, high + 1 - length));
-    };
-    // Side by side: the window at the left, the view at its right.
-    const int width = std::min(wanted.width(), available.width() - window.width() - gap);
-    if (width >= minimum.width() && window.height() <= available.height()) {
-        const int height = std::min(wanted.height(), available.height());
-        const int left = available.left() + (available.width() - window.width() - gap - width) / 2;
-        const int top = clamped(window.top(), available.top(), std::max(window.height(), height), available.bottom());
-        return {QRect(QPoint(left, top), window.size()),
-                QRect(QPoint(left + window.width() + gap, top), QSize(width, height))};
-    }
-    // One above the other: the window above, the view below it.
-    const int height = std::min(wanted.height(), available.height() - window.height() - gap);
-    if (height >= minimum.height() && window.width() <= available.width()) {
-        const int w = std::min(wanted.width(), available.width());
-        const int top = available.top() + (available.height() - window.height() - gap - height) / 2;
-        const int left = clamped(window.left(), available.left(), std::max(window.width(), w), available.right());
-        return {QRect(QPoint(left, top), window.size()),
-                QRect(QPoint(left, top + window.height() + gap), QSize(w, height))};
-    }
+    if (const std::optional<Pair> pair = side_by_side(window, wanted, minimum, available, gap)) return *pair;
+    // One above the other: the same, with the axes swapped.
+    if (const std::optional<Pair> pair =
+            side_by_side(transposed(window), wanted.transposed(), minimum.transposed(), transposed(available), gap))
+        return {transposed(pair->window), transposed(pair->view)};
     return {window, beside};
 }
 

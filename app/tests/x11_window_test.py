@@ -286,6 +286,17 @@ def new_window_command():
     return [program] + words[1:]
 
 
+def finish(session, apps, where):
+    """Ends what is still running of the program, then the session; nothing
+    of it may outlive it."""
+    for a in apps:
+        if a and a.poll() is None:
+            a.kill()
+            a.wait()
+    left = session.close()
+    check(not left, f"processes outlived the session{where}: {left}")
+
+
 def end(desktop, app, window, what):
     """Closes the window as a window manager does; the program must end with 0."""
     desktop.close(window)
@@ -360,12 +371,7 @@ def placement(screen):
             end(desktop, apps[1], second, f"second window on {screen}")
         end(desktop, apps[0], first, f"window on {screen}")
     finally:
-        for a in apps:
-            if a.poll() is None:
-                a.kill()
-                a.wait()
-        left = session.close()
-        check(not left, f"processes outlived the session on {screen}: {left}")
+        finish(session, apps, f" on {screen}")
 
 
 def settled_frame(desktop, window, what):
@@ -431,11 +437,7 @@ def view_beside(screen, scale):
         check(back, f"on {what} the window stands at {desktop.on_root(main_window)} after the view, not {home}")
         end(desktop, app, main_window, f"the window on {what}")
     finally:
-        if app and app.poll() is None:
-            app.kill()
-            app.wait()
-        left = session.close()
-        check(not left, f"processes outlived the session on {what}: {left}")
+        finish(session, [app], f" on {what}")
 
 
 def main():
@@ -671,11 +673,7 @@ def main():
         end(desktop, app, main_window, "the window")
         without_session_bus(session, desktop)
     finally:
-        if app and app.poll() is None:
-            app.kill()
-            app.wait()
-        left = session.close()
-        check(not left, f"processes outlived the session: {left}")
+        finish(session, [app], "")
     for screen in ("320x200", "800x600"):
         placement(screen)
     if wm != "xfwm4":  # see the note on the view under xfwm4 above
