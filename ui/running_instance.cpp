@@ -149,9 +149,11 @@ public:
         send(target, atoms_[active_window], {1, time, 0, 0, 0});
         if (becomes_active(target)) return;
         // Some window managers weigh X11 time stamps against a clock of
-        // their own (Mutter on Wayland) and refuse; the user asked for the
-        // window as from a task switcher, which is what is said then.
-        send(target, atoms_[active_window], {2, time, 0, 0, 0});
+        // their own (Mutter on Wayland, whose last user time comes from
+        // Wayland input) and refuse whatever the source; the user asked for
+        // the window as from a task switcher, which is what is said then,
+        // without a time stamp, which such a window manager takes as now.
+        send(target, atoms_[active_window], {2, XCB_CURRENT_TIME, 0, 0, 0});
         becomes_active(target);
     }
 
