@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "desktop_theme.h"
 #include "form1.h"
 #include "running_instance.h"
 #include "session.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(VELMARIN_DISPLAY_VERSION));
     // Lets Wayland compositors find the desktop entry, and with it the icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMARIN_APP_ID));
+    desktop_theme::follow_desktop_contrast();
 
     Form1 window;
     window.show();

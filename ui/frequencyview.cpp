@@ -19,6 +19,7 @@
 #include <cmath>
 #include <vector>
 
+#include "colour.h"
 #include "window_font.h"
 #include "x11hints.h"
 
@@ -215,7 +216,8 @@ void FrequencyView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect a = plot_area();
     const QFontMetrics m(font());
-    const QColor text = palette().color(QPalette::Text), grid = palette().color(QPalette::Mid);
+    const QColor text = palette().color(QPalette::Text);
+    const QColor grid = colour::visible_line(palette().color(QPalette::Mid), palette().color(QPalette::Base), text);
 
     if (earlier_)
         p.setPen(text), p.drawText(QRect(gap, gap, width() - 2 * gap, m.height()), Qt::AlignLeft,

@@ -5,30 +5,11 @@
 
 #include <iterator>
 
+#include "colour.h"
+#include "desktop_theme.h"
 #include "prepared_qimage.h"
-#include "textbox.h"
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 namespace picture {
-
-namespace {
-
-// Windows' own switch; elsewhere the palette alone tells.
-bool high_contrast_theme() {
-#ifdef Q_OS_WIN
-    HIGHCONTRASTW contrast{};
-    contrast.cbSize = sizeof contrast;
-    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
-           (contrast.dwFlags & HCF_HIGHCONTRASTON);
-#else
-    return false;
-#endif
-}
-
-}  // namespace
 
 const PreparedImage& drawing_for(qreal ratio) {
     if (ratio <= 1.01) return velmarin::images::circuit;
@@ -38,7 +19,8 @@ const PreparedImage& drawing_for(qreal ratio) {
 }
 
 bool in_text_colour(const QPalette& palette) {
-    return high_contrast_theme() || TextBox::contrast(QColor(0, 0, 255), palette.color(QPalette::Window)) < 3.0;
+    return desktop_theme::desktop_contrast() != desktop_theme::Contrast::usual ||
+           colour::contrast(QColor(0, 0, 255), palette.color(QPalette::Window)) < 3.0;
 }
 
 QImage image_for(qreal ratio, const QPalette& palette) {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 
+#include "colour.h"
 #include "text.h"
 
 namespace {
@@ -26,21 +27,6 @@ constexpr double smallest_scale = 0.7;
 constexpr std::size_t tooltip_characters = 200;
 
 const QString ellipsis = QStringLiteral("\u2026");
-
-double channel(double c) {
-    c /= 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor& c) {
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-QColor mix(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
-}
 
 // What was measured of a text: a part of it and that part's width.
 struct Measured {
@@ -96,24 +82,6 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
 void TextBox::forget_measures() {
     fit_.reset();
     cut_.reset();
-}
-
-double TextBox::contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-QColor TextBox::mutedText(const QColor& text, const QColor& base) {
-    // A little above 4.5:1, so that rounding to 8-bit channels stays above it.
-    constexpr double wanted = 4.6;
-    if (contrast(text, base) < wanted) return text;
-    double readable = 0, unreadable = 0.6;  // never more than 60 % of the way to the background
-    if (contrast(mix(text, base, unreadable), base) >= wanted) return mix(text, base, unreadable);
-    for (int i = 0; i < 30; ++i) {
-        const double t = (readable + unreadable) / 2;
-        (contrast(mix(text, base, t), base) >= wanted ? readable : unreadable) = t;
-    }
-    return mix(text, base, readable);
 }
 
 QRect TextBox::textArea() const {
@@ -173,6 +141,18 @@ Qt::Edges TextBox::cutEdges() const {
 }
 
 void TextBox::paintEvent(QPaintEvent* event) {
+    paint_contents(event);
+    // The style's frame can stand out little from the window, or not at
+    // all (Fusion darkens the window's colour, which a black palette keeps
+    // black): a line that keeps 3:1 against the window goes over it.
+    QPainter p(this);
+    const QColor window = (parentWidget() ? parentWidget()->palette() : palette()).color(QPalette::Window);
+    p.setPen(
+        QPen(colour::visible_line(palette().color(QPalette::Mid), window, palette().color(QPalette::WindowText)), 1));
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void TextBox::paint_contents(QPaintEvent* event) {
     const Shown s = hasFocus() ? Shown{} : shown();
     if (hasFocus() || (s.text == text() && s.font == font())) {
         QLineEdit::paintEvent(event);
@@ -251,7 +231,7 @@ void TextBox::apply_stale_look() {
         QPalette p = parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
             p.setColor(group, QPalette::Text,
-                       mutedText(p.color(group, QPalette::Text), p.color(group, QPalette::Base)));
+                       colour::muted_text(p.color(group, QPalette::Text), p.color(group, QPalette::Base)));
         setPalette(p);
         QFont italic;
         italic.setItalic(true);

@@ -55,12 +55,6 @@ public:
     // The room the text is drawn in.
     QRect textArea() const;
 
-    // The colour of an earlier result: the text colour moved toward the
-    // background as far as a contrast of at least 4.5:1 allows.
-    static QColor mutedText(const QColor& text, const QColor& base);
-    // WCAG 2 contrast ratio of two colours, from 1 to 21.
-    static double contrast(const QColor& a, const QColor& b);
-
 signals:
     // An edit that would have made the text longer than longest_text was
     // refused; `length` is what the text would have become.
@@ -78,6 +72,8 @@ private:
         bool shortened;
     };
     Fit fit() const;
+    // The box as the style draws it, with its text fitted or marked as cut.
+    void paint_contents(QPaintEvent* event);
     void forget_measures();
     void apply_stale_look();
     void update_notes();

@@ -440,6 +440,62 @@ def view_beside(screen, scale):
         finish(session, [app], f" on {what}")
 
 
+def publish_xsettings(desktop, settings):
+    """Owns the first screen's XSETTINGS selection, as a desktop's settings
+    daemon does, and publishes these string settings."""
+    def card(value, size):
+        return value.to_bytes(size, "little")
+
+    def pad(data):
+        return data + b"\0" * (-len(data) % 4)
+    body = b"".join(b"\1\0" + card(len(name), 2) + pad(name.encode()) + card(0, 4) + card(len(value), 4) +
+                    pad(value.encode()) for name, value in settings.items())
+    manager = desktop.root.create_window(-1, -1, 1, 1, 0, X.CopyFromParent, X.InputOnly, X.CopyFromParent)
+    atom = desktop.atom("_XSETTINGS_SETTINGS")
+    manager.change_property(atom, atom, 8, b"\0\0\0\0" + card(1, 4) + card(len(settings), 4) + body)
+    manager.set_selection_owner(desktop.atom("_XSETTINGS_S0"), X.CurrentTime)
+    desktop.d.flush()
+    return manager
+
+
+def contrast(a, b):
+    """WCAG 2 contrast of two (r, g, b) colours."""
+    def luminance(c):
+        lin = [v / 255 / 12.92 if v / 255 <= 0.03928 else ((v / 255 + 0.055) / 1.055) ** 2.4 for v in c]
+        return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def high_contrast(desktop_session_wm):
+    """With GNOME's HighContrast theme named to X11 programs, the window is
+    black on white, and the boxes' borders keep 3:1."""
+    session = Session(window_manager=desktop_session_wm)
+    app = None
+    try:
+        desktop = Desktop(session.display)
+        publish_xsettings(desktop, {"Net/ThemeName": "HighContrast"})
+        app = session.start([program], env=dict(session.env, **platform))
+        window = wait_for("the window in high contrast", lambda: next(iter(desktop.program_windows()), None), 60)
+        if not window:
+            return
+        time.sleep(0.3)  # drawn
+        w, h = window_size
+        image = window.get_image(0, 0, w, h, X.ZPixmap, 0xffffffff).data
+
+        def pixel(x, y):
+            i = (y * w + x) * 4
+            return image[i + 2], image[i + 1], image[i]
+        check(pixel(3, 3) == (255, 255, 255), f"in high contrast the window's background is {pixel(3, 3)}")
+        check(min(sum(pixel(x, y)) for x in range(w) for y in range(h)) == 0, "in high contrast no text is black")
+        # The Ls box: its left border, at the middle of its height.
+        border = max(contrast(pixel(x, 93), (255, 255, 255)) for x in (112, 113))
+        check(border >= 3, f"in high contrast the box's border has {border:.2f}:1")
+        end(desktop, app, window, "the window in high contrast")
+    finally:
+        finish(session, [app], " in high contrast")
+
+
 def main():
     if wm in WINDOW_MANAGERS:
         binary, package = WINDOW_MANAGERS[wm][0][0], WINDOW_MANAGERS[wm][2]
@@ -676,6 +732,7 @@ def main():
         finish(session, [app], "")
     for screen in ("320x200", "800x600"):
         placement(screen)
+    high_contrast(wm)
     if wm != "xfwm4":  # see the note on the view under xfwm4 above
         for screen, scale in (("1280x800", 1), ("1366x768", 1), ("1440x900", 1), ("1920x1080", 1), ("1920x1080", 1.5)):
             view_beside(screen, scale)

@@ -35,6 +35,8 @@
 #define VELMARIN_HAS_ASAN 0
 #endif
 
+#include "colour.h"
+#include "desktop_theme.h"
 #include "form1.h"
 #include "frequencyview.h"
 #include "picture.h"
@@ -101,7 +103,7 @@ class Form1Test : public QObject {
         double strongest = 1;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                strongest = std::max(strongest, TextBox::contrast(image.pixelColor(x, y), background));
+                strongest = std::max(strongest, colour::contrast(image.pixelColor(x, y), background));
         return strongest;
     }
     // A text that runs past the box is cut at the edge of its contents, so
@@ -361,6 +363,111 @@ private slots:
         const double strongest =
             strongest_contrast(label->grab().toImage().convertToFormat(QImage::Format_ARGB32), window);
         QVERIFY2(strongest >= 3.0, qPrintable(QString("%1:1 against %2").arg(strongest).arg(window.name())));
+    }
+
+    // The palettes a desktop may give, high-contrast ones among them (KDE's
+    // black schemes, whose Mid is black; GNOME's, as the program takes them):
+    // the boxes' borders and the view's grid keep 3:1 against what they
+    // stand on.
+    void linesKeepTheirContrast_data() {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("the platform's") << QApplication::palette();
+        QPalette dark(Qt::white, QColor(53, 53, 53));
+        dark.setColor(QPalette::Base, QColor(42, 42, 42));
+        dark.setColor(QPalette::Text, Qt::white);
+        QTest::newRow("dark") << dark;
+        QPalette black(Qt::white, Qt::black);
+        for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Mid, QPalette::Dark, QPalette::Shadow})
+            black.setColor(role, Qt::black);
+        black.setColor(QPalette::Text, Qt::white);
+        QTest::newRow("black high contrast") << black;
+        QPalette white(Qt::black, Qt::white);
+        for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Mid, QPalette::Light, QPalette::Midlight})
+            white.setColor(role, Qt::white);
+        QTest::newRow("white high contrast") << white;
+        QTest::newRow("GNOME's HighContrast") << desktop_theme::high_contrast_palette(false);
+        QTest::newRow("HighContrastInverse") << desktop_theme::high_contrast_palette(true);
+    }
+    void linesKeepTheirContrast() {
+        QFETCH(QPalette, palette);
+        form->setPalette(palette);
+        TextBox* b = box("Ls_txt");
+        const QImage image = b->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QColor window = palette.color(QPalette::Window);
+        const int w = image.width(), h = image.height();
+        // Each side at its middle, in its two outermost device pixels.
+        const struct {
+            QPoint at, inward;
+        } sides[] = {{{0, h / 2}, {1, 0}}, {{w - 1, h / 2}, {-1, 0}}, {{w / 2, 0}, {0, 1}}, {{w / 2, h - 1}, {0, -1}}};
+        for (const auto& side : sides) {
+            const double strongest = std::max(colour::contrast(image.pixelColor(side.at), window),
+                                              colour::contrast(image.pixelColor(side.at + side.inward), window));
+            QVERIFY2(strongest >= 3.0, qPrintable(QString("the border at %1,%2: %3:1 against %4")
+                                                      .arg(side.at.x())
+                                                      .arg(side.at.y())
+                                                      .arg(strongest)
+                                                      .arg(window.name())));
+        }
+        QTest::keyClick(b, Qt::Key_F2);
+        FrequencyView* view = form->frequencyView();
+        QVERIFY(view);
+        view->setPalette(palette);
+        const QImage shot = view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const qreal ratio = shot.devicePixelRatio();
+        const QColor base = palette.color(QPalette::Base);
+        const QRect area = view->plot_area();
+        // A grid line at a frequency tick, from the top of the plot down.
+        const int x = qRound(view->point_of(view->plot().f_ticks.front().value, view->plot().x_min).x() * ratio);
+        double strongest = 1;
+        for (int y = qRound((area.top() + 2) * ratio); y < qRound((area.top() + 40) * ratio); ++y)
+            strongest = std::max(strongest, colour::contrast(shot.pixelColor(x, y), base));
+        QVERIFY2(strongest >= 3.0, qPrintable(QString("the grid: %1:1 against %2").arg(strongest).arg(base.name())));
+    }
+
+    // The theme name in the XSETTINGS a desktop publishes, in either byte
+    // order, past settings of every type; and nothing from a cut property.
+    void xsettingsThemeName() {
+        const auto setting = [](bool msb, char type, QByteArray name, QByteArray value) {
+            const auto card = [msb](quint32 v, int bytes) {
+                QByteArray b(bytes, '\0');
+                for (int i = 0; i < bytes; ++i) b[msb ? bytes - 1 - i : i] = char(v >> (8 * i));
+                return b;
+            };
+            const auto pad = [](QByteArray b) { return b + QByteArray((4 - b.size() % 4) % 4, '\0'); };
+            QByteArray s =
+                QByteArray(1, type) + QByteArray(1, '\0') + card(quint32(name.size()), 2) + pad(name) + card(7, 4);
+            if (type == 1) s += card(quint32(value.size()), 4) + pad(value);
+            else s += value;
+            return s;
+        };
+        for (const bool msb : {false, true}) {
+            const auto card32 = [msb](quint32 v) {
+                QByteArray b(4, '\0');
+                for (int i = 0; i < 4; ++i) b[msb ? 3 - i : i] = char(v >> (8 * i));
+                return b;
+            };
+            const QByteArray settings = QByteArray(1, char(msb)) + QByteArray(3, '\0') + card32(1) + card32(4) +
+                                        setting(msb, 0, "Net/DoubleClickTime", QByteArray(4, '\1')) +
+                                        setting(msb, 2, "Gtk/Colour", QByteArray(8, '\2')) +
+                                        setting(msb, 1, "Gtk/FontName", "Cantarell 11") +
+                                        setting(msb, 1, "Net/ThemeName", "HighContrast");
+            QCOMPARE(desktop_theme::xsettings_string(settings, "Net/ThemeName").value_or("none"),
+                     QByteArray("HighContrast"));
+            QCOMPARE(desktop_theme::xsettings_string(settings, "Gtk/FontName").value_or("none"),
+                     QByteArray("Cantarell 11"));
+            QVERIFY(!desktop_theme::xsettings_string(settings, "Net/IconThemeName"));
+            for (qsizetype cut = 0; cut < settings.size(); ++cut)
+                QVERIFY(!desktop_theme::xsettings_string(settings.left(cut), "Net/ThemeName"));
+        }
+        // Both high-contrast palettes keep 7:1 for every text.
+        for (const bool inverse : {false, true}) {
+            const QPalette p = desktop_theme::high_contrast_palette(inverse);
+            for (const auto& [text, ground] :
+                 {std::pair{QPalette::WindowText, QPalette::Window}, std::pair{QPalette::Text, QPalette::Base},
+                  std::pair{QPalette::ButtonText, QPalette::Button},
+                  std::pair{QPalette::HighlightedText, QPalette::Highlight}})
+                QVERIFY(colour::contrast(p.color(text), p.color(ground)) >= 7);
+        }
     }
 
     void tabOrder() {
@@ -801,8 +908,8 @@ private slots:
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
             const QColor shown = stale->palette().color(group, QPalette::Text);
             const QColor background = stale->palette().color(group, QPalette::Base);
-            QVERIFY2(TextBox::contrast(shown, background) >= 4.5,
-                     qPrintable(QString::number(TextBox::contrast(shown, background))));
+            QVERIFY2(colour::contrast(shown, background) >= 4.5,
+                     qPrintable(QString::number(colour::contrast(shown, background))));
             QVERIFY(shown != box("fo_txt")->palette().color(group, QPalette::Text));
         }
         QVERIFY(tooltip("Fres_txt").contains("earlier result"));

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QPalette>
+
+#include <optional>
+
+// What the desktop asks of the program's colours beyond the palette Qt gives.
+namespace desktop_theme {
+
+// Whether the desktop is set to high contrast: Windows' own switch; on X11
+// the theme the desktop names to its programs (GNOME's HighContrast and
+// HighContrastInverse, in XSETTINGS, or GTK_THEME).
+enum class Contrast { usual, high, high_inverse };
+Contrast desktop_contrast();
+
+// The palette of a high-contrast theme: black on white, or white on black.
+QPalette high_contrast_palette(bool inverse);
+
+// Where an X11 desktop names a high-contrast theme, the application takes
+// the high-contrast palette: Qt 6.4 reads GNOME's as plain light or dark.
+// (Windows gives Qt its high-contrast colours itself.) Called once the
+// application exists, before any window.
+void follow_desktop_contrast();
+
+// The string setting `name` in an XSETTINGS property's bytes, if it is there.
+std::optional<QByteArray> xsettings_string(QByteArrayView settings, QByteArrayView name);
+
+}  // namespace desktop_theme
