@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The window in a high-contrast colour scheme (white on black, as Windows'
-# "Night sky" gives it), on Windows' own platform under Wine: the picture,
-# measured from its pixels, keeps at least 3:1 against the window's colour.
-# A Wine session of its own, so that the scheme reaches no other test.
+# "Night sky" gives it), on Windows' own platform under Wine, with visual
+# styles off as Windows turns them off for such a scheme: measured from
+# their pixels, the picture and the boxes' borders keep at least 3:1
+# against the window's colour, and the boxes' and the failure message's
+# texts 4.5:1. A Wine session of its own, so that the scheme reaches no
+# other test.
 #
 # Usage: high_contrast_test.sh FORM1_TEST.exe
 set -euo pipefail
@@ -22,7 +25,14 @@ done
 # Windows' own switch as well, though Wine 8 does not report it
 # (SPI_GETHIGHCONTRAST); the palette carries the scheme to Qt.
 wine reg.exe add 'HKCU\Control Panel\Accessibility\HighContrast' /v Flags /d 127 /f >/dev/null
-# A new wine server reads the scheme when it starts.
+# Visual styles off: Wine's light style would draw boxes and buttons in its
+# own colours, whatever the scheme.
+wine reg.exe add 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' /v ThemeActive /d 0 /f >/dev/null ||
+    fail "cannot turn visual styles off"
+# A new wine server reads the scheme when it starts; a first program brings
+# up the session's desktop before the test's windows are made.
 "$session" restart "$work/wine"
-QT_QPA_PLATFORM=windows wine "Z:${test_program//\//\\}" pictureKeepsItsContrastInTheSystemColours ||
-    fail "the picture does not keep its contrast in a high-contrast scheme"
+wine reg.exe query 'HKCU\Control Panel\Colors' /v Window >/dev/null || fail "the restarted session does not answer"
+QT_QPA_PLATFORM=windows wine "Z:${test_program//\//\\}" pictureKeepsItsContrastInTheSystemColours \
+    textsKeepTheirContrastInTheSystemColours "linesKeepTheirContrast:the platform's" ||
+    fail "the window does not keep its contrast in a high-contrast scheme"

@@ -98,20 +98,22 @@ HWND cover() {
     c.hInstance = GetModuleHandleW(nullptr);
     c.lpszClassName = L"VelmarinProbeCover";
     RegisterClassW(&c);
-    HWND w = CreateWindowExW(0, c.lpszClassName, L"cover", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 700, nullptr,
-                             nullptr, c.hInstance, nullptr);
-    SetForegroundWindow(w);
-    return w;
+    return CreateWindowExW(0, c.lpszClassName, L"cover", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 700, nullptr,
+                           nullptr, c.hInstance, nullptr);
 }
 
-// Lets the window system deliver what it was asked, for a moment.
-void pump(DWORD ms) {
-    const ULONGLONG until = GetTickCount64() + ms;
+// Until `window` is in the foreground, or the patience runs out; asks for
+// it again on the way when `ask`, as a busy session can lose a request.
+bool in_front(HWND window, bool ask) {
+    const ULONGLONG started = GetTickCount64();
     MSG m;
-    while (GetTickCount64() < until) {
+    while (GetTickCount64() - started < patience_ms) {
+        if (ask) SetForegroundWindow(window);
         while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-        Sleep(20);
+        if (GetForegroundWindow() == window) return true;
+        Sleep(50);
     }
+    return false;
 }
 
 }  // namespace
@@ -141,16 +143,14 @@ int wmain(int argc, wchar_t** argv) {
 
     // Started again, it brings the covered window forward and ends.
     const HWND other = cover();
-    pump(300);
-    check(GetForegroundWindow() == other, "the covering window did not come to the foreground");
+    check(in_front(other, true), "the covering window did not come to the foreground");
     PROCESS_INFORMATION again{};
     if (start(argv[1], L"", again)) {
         DWORD status = 1;
         if (WaitForSingleObject(again.hProcess, patience_ms) != WAIT_OBJECT_0) TerminateProcess(again.hProcess, 1);
         GetExitCodeProcess(again.hProcess, &status);
         check(status == 0, "started again, the program did not end with status 0");
-        pump(300);
-        check(GetForegroundWindow() == window, "started again, the program did not bring its window forward");
+        check(in_front(window, false), "started again, the program did not bring its window forward");
     }
     DestroyWindow(other);
     // Asked for a new window, it opens one of its own.

@@ -365,6 +365,27 @@ private slots:
         QVERIFY2(strongest >= 3.0, qPrintable(QString("%1:1 against %2").arg(strongest).arg(window.name())));
     }
 
+    // Whatever colours the platform gives, the failure message's text and
+    // the boxes' texts keep 4.5:1 against what they stand on, and the boxes'
+    // borders 3:1 against the window.
+    void textsKeepTheirContrastInTheSystemColours() {
+        type_into("Ls_txt", "0");
+        press_calculate();
+        QTRY_COMPARE(messages().size(), 1);
+        QMessageBox* message = messages().front();
+        auto* label = message->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        const QColor behind = message->palette().color(QPalette::Window);
+        const double said = strongest_contrast(label->grab().toImage().convertToFormat(QImage::Format_ARGB32), behind);
+        QVERIFY2(said >= 4.5, qPrintable(QString("the message: %1:1 against %2").arg(said).arg(behind.name())));
+        dismiss_messages();
+        TextBox* b = box("freq_txt");
+        const QColor base = b->palette().color(QPalette::Base);
+        const QImage text = b->grab(b->textArea()).toImage().convertToFormat(QImage::Format_ARGB32);
+        const double typed = strongest_contrast(text, base);
+        QVERIFY2(typed >= 4.5, qPrintable(QString("a box's text: %1:1 against %2").arg(typed).arg(base.name())));
+    }
+
     // The palettes a desktop may give, high-contrast ones among them (KDE's
     // black schemes, whose Mid is black; GNOME's, as the program takes them):
     // the boxes' borders and the view's grid keep 3:1 against what they
