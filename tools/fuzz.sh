@@ -15,6 +15,8 @@ build=${2:-build/clang}
 fuzzer=$build/core/fuzz/velmarin_fuzz
 [ -x "$fuzzer" ] || { echo "no fuzzer at $fuzzer: run cmake --workflow --preset clang first" >&2; exit 2; }
 
+# The same suppressions of third-party leaks as every sanitizer run.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 work=$build/fuzz
 mkdir -p "$work/corpus" "$work/artifacts"
 echo "fuzzing for $seconds s; log in $work/log"

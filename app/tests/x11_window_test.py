@@ -12,8 +12,10 @@ Usage: x11_window_test.py PROGRAM WINDOW_MANAGER WIDTH HEIGHT
 Exits with 77, skipped, when the window manager is not installed."""
 import os
 import shutil
+import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 from Xlib import X, XK, Xatom, protocol
@@ -47,6 +49,37 @@ effective_boxes = {"Effective value at Fo (pF or nH)": (280, 80, 65, 27),
                    "Effective value at 3 Fo (pF or nH)": (440, 80, 65, 27)}
 
 failures = []
+# Every run of the program: what it was, its process and where its output
+# goes, so that a failure can say what the program said and how it ended.
+programs = []
+output_folder = tempfile.mkdtemp(prefix="velmarin-window-test-")
+
+
+def start_program(session, args, env):
+    """Starts the program in the session, its output kept for the report."""
+    path = os.path.join(output_folder, f"{len(programs) + 1}.log")
+    with open(path, "wb") as log:
+        p = session.start(args, env=env, stdout=log, stderr=subprocess.STDOUT)
+    programs.append((" ".join([os.path.basename(args[0])] + args[1:]), p, path))
+    return p
+
+
+def how_it_ended(status):
+    if status is None:
+        return "still running"
+    if status < 0:
+        return f"killed by {signal.Signals(-status).name}"
+    return f"ended with status {status}"
+
+
+def report_programs():
+    """What each run of the program saw: how it ended, and its last output."""
+    for n, (what, p, path) in enumerate(programs, 1):
+        with open(path, errors="replace") as f:
+            last = f.read().splitlines()[-15:]
+        print(f"run {n}, {what}: {how_it_ended(p.poll())}" + (", its last output:" if last else ", no output"))
+        for line in last:
+            print("    " + line)
 
 
 def check(ok, message):
@@ -254,14 +287,15 @@ def started_again(session, desktop, main_window, env):
         launched = dict(env)
         if launch == "from a launcher":
             launched["DESKTOP_STARTUP_ID"] = f"velmarin-test-{os.getpid()}_TIME{server_time(desktop, cover)}"
-        again = session.start([program], env=launched)
+        again = start_program(session, [program], env=launched)
         try:
             status = again.wait(timeout=30)
         except subprocess.TimeoutExpired:
             again.kill()
             again.wait()
             status = "none: it went on running"
-        check(status == 0, f"started again {launch}, the program ended with status {status}")
+        check(status == 0, f"started again {launch}, the program "
+              f"{how_it_ended(status) if isinstance(status, int) else status}")
         check(wait_for(f"the window to be active again {launch}", lambda: desktop.active() == main_window.id),
               f"started again {launch}, the active window is {desktop.active()}, not the main window")
         stack = desktop.stacking()
@@ -302,7 +336,7 @@ def end(desktop, app, window, what):
     desktop.close(window)
     try:
         status = app.wait(timeout=10)
-        check(status == 0, f"{what}: the program ended with status {status}")
+        check(status == 0, f"{what}: the program {how_it_ended(status)}")
     except Exception:
         app.kill()
         app.wait()
@@ -314,7 +348,7 @@ def without_session_bus(session, desktop):
     started that outlives it, and nothing is written under HOME."""
     before, files = session.processes(), session.files()
     env = {k: v for k, v in session.env.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
-    app = session.start([program], env=dict(env, **platform))
+    app = start_program(session, [program], env=dict(env, **platform))
     window = wait_for("the window without a session bus", lambda: next(iter(desktop.program_windows()), None), 20)
     if not window:
         app.kill()
@@ -340,7 +374,7 @@ def placement(screen):
     try:
         desktop = Desktop(session.display)
         env = dict(session.env, **platform)
-        apps.append(session.start([program], env=env))
+        apps.append(start_program(session, [program], env=env))
         first = wait_for(f"the window on {screen}", lambda: next(iter(desktop.program_windows()), None), 60)
         if not first:
             return
@@ -358,7 +392,7 @@ def placement(screen):
         # one asked for, as the desktop entry's action asks.
         second = None
         if w <= width and h <= height:
-            apps.append(session.start(new_window_command() if os.path.exists(desktop_entry) else
+            apps.append(start_program(session, new_window_command() if os.path.exists(desktop_entry) else
                                       [program, "--new-window"], env=env))
             second = wait_for(f"a second window on {screen}",
                               lambda: next((v for v in desktop.program_windows() if v.id != first.id), None), 20)
@@ -407,7 +441,7 @@ def view_beside(screen, scale):
             desktop.root.change_property(Xatom.RESOURCE_MANAGER, Xatom.STRING, 8,
                                          f"Xft.dpi:\t{round(96 * scale)}\n".encode())
             desktop.d.flush()
-        app = session.start([program], env=dict(session.env, **platform))
+        app = start_program(session, [program], env=dict(session.env, **platform))
         main_window = wait_for(f"the window on {what}", lambda: next(iter(desktop.program_windows()), None), 60)
         if not main_window or not wait_for(f"the window active on {what}", lambda: desktop.active() == main_window.id):
             return
@@ -475,7 +509,7 @@ def high_contrast(desktop_session_wm):
     try:
         desktop = Desktop(session.display)
         publish_xsettings(desktop, {"Net/ThemeName": "HighContrast"})
-        app = session.start([program], env=dict(session.env, **platform))
+        app = start_program(session, [program], env=dict(session.env, **platform))
         window = wait_for("the window in high contrast", lambda: next(iter(desktop.program_windows()), None), 60)
         if not window:
             return
@@ -510,7 +544,7 @@ def main():
         os.environ.update(DISPLAY=session.display_name, DBUS_SESSION_BUS_ADDRESS=session.env["DBUS_SESSION_BUS_ADDRESS"])
         desktop = Desktop(session.display)
         env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **platform)
-        app = session.start([program], env=env)
+        app = start_program(session, [program], env=env)
         main_window = wait_for("the Velmarin window", lambda: next(iter(desktop.program_windows()), None), 20)
         if not main_window:
             return
@@ -737,8 +771,12 @@ def main():
         for screen, scale in (("1280x800", 1), ("1366x768", 1), ("1440x900", 1), ("1920x1080", 1), ("1920x1080", 1.5)):
             view_beside(screen, scale)
     if failures:
+        report_programs()
         sys.exit(1)
     print(f"PASS: the program in an X session under {wm}")
 
 
-main()
+try:
+    main()
+finally:
+    shutil.rmtree(output_folder, ignore_errors=True)
