@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up: the time from launch to a mapped, painted window, and the
-resident memory once it is shown, for Velmarin against a bare Qt window of
+memory once it is shown (the private dirty pages, which are the process's
+own, and the resident set, which counts shared libraries too), for Velmarin
+against a bare Qt window of
 its shape (the same stored design, font and picture, and nothing else), in
 interleaved rounds on one private X server with no window manager. Then, in
 the same session, the time from a click on Calculate to the repainted
 result boxes reaching the X server.
 
-Usage: bench/startup.py BUILD_DIR [--rounds N] [--calculators] [--program TITLE COMMAND]...
+Usage: bench/startup.py BUILD_DIR [--rounds N] [--display N] [--calculators] [--program TITLE COMMAND]...
 
+--display N runs the private X server on display :N rather than the first free one;
 --calculators adds the desktop calculators Debian ships, those installed;
 --program adds any other program, found by its window title.
 (Needs Xvfb, dbus-daemon and python3-xlib.)
@@ -23,7 +26,8 @@ import subprocess
 import sys
 import time
 
-from Xlib import X, Xatom
+from Xlib import X, XK, Xatom
+from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 from xsession import Session  # noqa: E402
@@ -42,6 +46,7 @@ def parse():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("build")
     p.add_argument("--rounds", type=int, default=25)
+    p.add_argument("--display", type=int, metavar="N", help="the X display number for the private server")
     p.add_argument("--calculators", action="store_true")
     p.add_argument("--program", nargs=2, action="append", default=[], metavar=("TITLE", "COMMAND"))
     return p.parse_args()
@@ -73,18 +78,23 @@ def painted(w):
     return len({bytes(strip[i:i + 3]) for i in range(0, len(strip), 4)}) > 1
 
 
-def resident_kib(pid):
-    """Resident memory of the process and its children."""
-    total = 0
+def memory_kib(pid):
+    """Private dirty and resident memory of the process and its children.
+    The private dirty pages are the process's own; the resident set also
+    counts the pages of shared libraries, more or fewer of which another
+    program using them already has in memory."""
+    private = resident = 0
     for p in [pid] + children(pid):
         try:
-            with open(f"/proc/{p}/status") as f:
+            with open(f"/proc/{p}/smaps_rollup") as f:
                 for line in f:
-                    if line.startswith("VmRSS:"):
-                        total += int(line.split()[1])
+                    if line.startswith("Private_Dirty:"):
+                        private += int(line.split()[1])
+                    elif line.startswith("Rss:"):
+                        resident += int(line.split()[1])
         except OSError:
             pass
-    return total
+    return private, resident
 
 
 def children(pid):
@@ -116,14 +126,35 @@ def measure(session, title, command):
         time.sleep(0.0005)
     shown = time.monotonic() - start
     time.sleep(0.3)  # settled after the first paint
-    rss = resident_kib(p.pid)
+    memory = memory_kib(p.pid)
+    view = first_view(d, w) if title == "Velmarin" else None
     p.terminate()
     try:
         p.wait(timeout=10)
     except subprocess.TimeoutExpired:
         p.kill()
         p.wait()
-    return shown, rss
+    return shown, memory[0], memory[1], view
+
+
+def first_view(d, window):
+    """The program's first opening of the view across frequency, which makes
+    it: from F2 to the view mapped and painted."""
+    deadline = time.monotonic() + 10
+    while d.get_input_focus().focus != window and time.monotonic() < deadline:
+        time.sleep(0.001)
+    code = d.keysym_to_keycode(XK.string_to_keysym("F2"))
+    start = time.monotonic()
+    xtest.fake_input(d, X.KeyPress, code)
+    xtest.fake_input(d, X.KeyRelease, code)
+    d.sync()
+    view = None
+    while time.monotonic() - start < 60:
+        view = view or windows_titled(d, "Velmarin: across frequency")
+        if view is not None and painted(view):
+            return time.monotonic() - start
+        time.sleep(0.0005)
+    sys.exit("Velmarin: no painted view after 60 s")
 
 
 def spread(values):
@@ -141,7 +172,7 @@ def main():
         programs += [(t, c) for t, c in calculators if shutil.which(c[0])]
     programs += [(t, shlex.split(c)) for t, c in args.program]
 
-    session = Session()
+    session = Session(display_number=args.display)
     try:
         results = {t: [] for t, _ in programs}
         for t, c in programs:  # one unmeasured start each, so that every run finds warm caches
@@ -153,14 +184,17 @@ def main():
                 results[t].append(measure(session, t, c))
 
         print(f"{args.rounds} interleaved rounds on {session.display_name}, no window manager")
-        print(f"{'program':14s} {'to painted window':>18s} {'resident once shown':>21s}")
+        print(f"{'program':14s} {'to painted window':>18s} {'private dirty':>15s} {'resident':>12s}")
         for t, samples in results.items():
             ms = statistics.median(s[0] for s in samples) * 1000
-            mib = statistics.median(s[1] for s in samples) / 1024
-            print(f"{t:14s} {ms:15.1f} ms {mib:17.1f} MiB")
-        time_ratios = [v[0] / b[0] for v, b in zip(results["Velmarin"], results["Bare"])]
-        memory_ratios = [v[1] / b[1] for v, b in zip(results["Velmarin"], results["Bare"])]
-        for what, ratios in (("start-up", time_ratios), ("memory", memory_ratios)):
+            private = statistics.median(s[1] for s in samples) / 1024
+            resident = statistics.median(s[2] for s in samples) / 1024
+            print(f"{t:14s} {ms:15.1f} ms {private:11.1f} MiB {resident:8.1f} MiB")
+        view = statistics.median(s[3] for s in results["Velmarin"]) * 1000
+        print(f"Velmarin's first opening of the view, F2 to painted: median {view:.1f} ms")
+        ratios_of = {what: [v[i] / b[i] for v, b in zip(results["Velmarin"], results["Bare"])]
+                     for i, what in enumerate(("start-up", "private dirty memory", "resident memory"))}
+        for what, ratios in ratios_of.items():
             low, high = spread(ratios)
             print(f"Velmarin / bare window, {what}: median of the per-round ratios {statistics.median(ratios):.3f}x "
                   f"(quartiles {low:.3f}x to {high:.3f}x)")

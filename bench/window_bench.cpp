@@ -12,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #ifdef VELMARIN_X11
 #include <xcb/xcb.h>
@@ -80,6 +82,49 @@ void BM_View_OpenToPainted(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_View_OpenToPainted)->Unit(benchmark::kMillisecond);
+
+// The view's first opening, the one every user meets: a fresh window each
+// round, whose view is made, laid out and painted for the first time.
+void BM_View_FirstOpenToPainted(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<Form1>();
+        show_and_wait(*window);
+        auto* toggle = window->findChild<QAction*>(QStringLiteral("across_frequency"));
+        state.ResumeTiming();
+        toggle->trigger();
+        while (!window->frequencyView()->windowHandle()->isExposed()) QApplication::processEvents();
+        window->frequencyView()->repaint();
+        reach_the_display();
+        state.PauseTiming();
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_View_FirstOpenToPainted)->Unit(benchmark::kMillisecond);
+
+// A repaint of the open view, for the worked example and for inputs whose
+// axis spans the whole range of a double.
+void BM_View_Repaint(benchmark::State& state) {
+    static const char* const inputs[][3] = {
+        {"1.9", "0.12", "3.0"}, {"9e306", "0.12", "3.0"}, {"1e-300", "1e-300", "1"}};
+    const auto& [f, ls, cs] = inputs[state.range(0)];
+    state.SetLabel(std::string("Fo ") + f + ", Ls " + ls + ", Cs " + cs);
+    Form1 window;
+    show_and_wait(window);
+    window.findChild<QLineEdit*>(QStringLiteral("freq_txt"))->setText(QString::fromLatin1(f));
+    window.findChild<QLineEdit*>(QStringLiteral("Ls_txt"))->setText(QString::fromLatin1(ls));
+    window.findChild<QLineEdit*>(QStringLiteral("Cs_txt"))->setText(QString::fromLatin1(cs));
+    window.findChild<QPushButton*>(QStringLiteral("calc"))->click();
+    window.findChild<QAction*>(QStringLiteral("across_frequency"))->trigger();
+    while (!window.frequencyView()->windowHandle()->isExposed()) QApplication::processEvents();
+    for (auto _ : state) {
+        window.frequencyView()->repaint();
+        reach_the_display();
+    }
+}
+BENCHMARK(BM_View_Repaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_View_CalculateToRepainted(benchmark::State& state) {
     Form1 window;

@@ -20,8 +20,19 @@ def _read_line(fd):
         return f.readline().strip()
 
 
-def start_server(env=None, screen="1280x800"):
-    """Starts Xvfb on a free display; returns the process and the display name."""
+def start_server(env=None, screen="1280x800", number=None):
+    """Starts Xvfb on a free display, or on display `number` where one is
+    named; returns the process and the display name."""
+    if number is not None:
+        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", screen + "x24", "-nolisten", "tcp"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+        deadline = time.monotonic() + 20
+        while not os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            if server.poll() is not None or time.monotonic() > deadline:
+                server.kill()
+                raise RuntimeError(f"Xvfb did not start on display :{number} (is it taken?)")
+            time.sleep(0.05)
+        return server, f":{number}"
     read_end, write_end = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24", "-nolisten", "tcp"],
                               pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
@@ -72,8 +83,9 @@ def marked_processes(mark):
 
 
 class Session:
-    def __init__(self, window_manager=None, screen="1280x800"):
-        """window_manager: a name from WINDOW_MANAGERS or WAYLAND_COMPOSITORS, or None for none."""
+    def __init__(self, window_manager=None, screen="1280x800", display_number=None):
+        """window_manager: a name from WINDOW_MANAGERS or WAYLAND_COMPOSITORS, or None for none.
+        display_number: the X display to run on (an X11 session only), else the first free one."""
         self.home = tempfile.mkdtemp(prefix="velmarin-session-")
         self.mark = "VELMARIN_SESSION=" + uuid.uuid4().hex
         run = os.path.join(self.home, "run")
@@ -91,7 +103,7 @@ class Session:
         wayland = window_manager in WAYLAND_COMPOSITORS
         try:
             if not wayland:
-                server, self.display_name = start_server(env, screen)
+                server, self.display_name = start_server(env, screen, display_number)
                 self._processes.append(server)
                 env["DISPLAY"] = self.display_name
             read_end, write_end = os.pipe()
