@@ -64,10 +64,12 @@ std::optional<QByteArray> xsettings_string(QByteArrayView settings, QByteArrayVi
 
 namespace {
 
+#ifndef Q_OS_WIN
 Contrast from_theme_name(QByteArrayView theme) {
     if (!theme.startsWith("HighContrast")) return Contrast::usual;
     return theme.endsWith("Inverse") ? Contrast::high_inverse : Contrast::high;
 }
+#endif
 
 #ifdef VELMARIN_X11
 struct FreeReply {
