@@ -1081,8 +1081,10 @@ private slots:
     }
 
     // F2, or the entry in a box's context menu, opens the view beside the
-    // window; it never changes the window, and Esc or F2 closes it.
+    // window, apart from it, moving the window over to make room where it must
+    // and back afterwards; Esc or F2 closes it.
     void viewAcrossFrequencyOpensBesideAndCloses() {
+        const QPoint home = form->geometry().topLeft();
         QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
         FrequencyView* view = form->frequencyView();
         QVERIFY(view);
@@ -1092,6 +1094,22 @@ private slots:
         QVERIFY(view->minimumSize().width() >= 480 && view->minimumSize().height() >= 300);
         const QRect screen = view->screen()->availableGeometry();
         if (screen.width() >= 640 && screen.height() >= 400) QVERIFY(screen.contains(view->frameGeometry()));
+        // Apart from the window wherever the two fit side by side or one
+        // above the other, the window whole on the screen too.
+        const QRect window = form->frameGeometry(), opened = view->frameGeometry();
+        const QSize least = view->minimumSize() + (opened.size() - view->size());
+        if (screen.width() >= window.width() + least.width() + 4 ||
+            screen.height() >= window.height() + least.height() + 4) {
+            QVERIFY2(!opened.intersects(window),
+                     qPrintable(QString("the view at %1,%2 %3x%4 overlaps the window at %5,%6")
+                                    .arg(opened.x())
+                                    .arg(opened.y())
+                                    .arg(opened.width())
+                                    .arg(opened.height())
+                                    .arg(window.x())
+                                    .arg(window.y())));
+            QVERIFY(screen.contains(window));
+        }
         // Before any Calculate: the default inputs' run; the window's boxes stay empty.
         QCOMPARE(view->plot().markers.size(), std::size_t(4));
         QCOMPARE(QString::fromStdString(view->plot().markers[3].label), QString("Fres 8.388 GHz"));
@@ -1109,6 +1127,8 @@ private slots:
         view->activateWindow();
         QTest::keyClick(view, Qt::Key_Escape);
         QTRY_VERIFY(!view->isVisible());
+        // The window is back where it stood, if it moved to make room.
+        QTRY_COMPARE(form->geometry().topLeft(), home);
         // Again from a box's menu, and F2 in the view closes it.
         std::unique_ptr<QMenu> menu(box("eff_txt")->createContextMenu());
         for (QAction* a : menu->actions())
