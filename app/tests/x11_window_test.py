@@ -463,9 +463,9 @@ def view_beside(screen, scale):
             front = wait_for(f"the activated window in front on {what}", lambda: desktop.active() == first.id and
                              desktop.stacking().index(first.id) > desktop.stacking().index(second.id), timeout=5)
             check(front, f"on {what} {'the window' if first == main_window else 'the view'} activated stays behind")
-        desktop.raise_and_activate(view)
-        wait_for(f"the view active again on {what}", lambda: desktop.active() == view.id)
-        desktop.key("Escape")
+        # Closed by its close box, as the window manager closes it (the
+        # keyboard is another matter under xfwm4: see the note above).
+        desktop.close(view)
         wait_for(f"the view to close on {what}", lambda: len(desktop.program_windows()) == 1)
         back = wait_for(f"the window back on {what}", lambda: desktop.on_root(main_window) == home)
         check(back, f"on {what} the window stands at {desktop.on_root(main_window)} after the view, not {home}")
@@ -767,9 +767,8 @@ def main():
     for screen in ("320x200", "800x600"):
         placement(screen)
     high_contrast(wm)
-    if wm != "xfwm4":  # see the note on the view under xfwm4 above
-        for screen, scale in (("1280x800", 1), ("1366x768", 1), ("1440x900", 1), ("1920x1080", 1), ("1920x1080", 1.5)):
-            view_beside(screen, scale)
+    for screen, scale in (("1280x800", 1), ("1366x768", 1), ("1440x900", 1), ("1920x1080", 1), ("1920x1080", 1.5)):
+        view_beside(screen, scale)
     if failures:
         report_programs()
         sys.exit(1)
