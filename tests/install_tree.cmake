@@ -28,7 +28,7 @@ foreach(program ${BUILD}/app/velmarin ${PREFIX}/bin/velmarin)
 endforeach()
 
 # Each hicolor PNG is as large as the folder it is in says.
-foreach(size 32 64 128 256)
+foreach(size 32 48 64 128 256)
     file(READ ${PREFIX}/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png header LIMIT 24 HEX)
     string(SUBSTRING "${header}" 32 16 dimensions)  # IHDR width and height, big-endian
     string(SUBSTRING "${dimensions}" 0 8 width)

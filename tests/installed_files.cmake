@@ -5,6 +5,7 @@ set(installed_files
     bin/velmarin
     share/applications/${APP_ID}.desktop
     share/icons/hicolor/32x32/apps/${APP_ID}.png
+    share/icons/hicolor/48x48/apps/${APP_ID}.png
     share/icons/hicolor/64x64/apps/${APP_ID}.png
     share/icons/hicolor/128x128/apps/${APP_ID}.png
     share/icons/hicolor/256x256/apps/${APP_ID}.png
