@@ -11,7 +11,9 @@
 
 namespace {
 
-velmarin::CommandLine* kept = nullptr;
+// Volatile, so that an optimiser cannot leave the allocation out, as it may
+// for one whose pointer nothing reads.
+velmarin::CommandLine* volatile kept = nullptr;
 
 [[gnu::noinline]] void leak_on_purpose() {
     kept = new velmarin::CommandLine{velmarin::Request::help, "leaked on purpose", ""};
