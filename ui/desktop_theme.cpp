@@ -4,14 +4,11 @@
 #include <QApplication>
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 
 #include "colour.h"
 
 #ifdef VELMARIN_X11
-#include <xcb/xcb.h>
+#include "x11.h"
 #endif
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -72,24 +69,12 @@ Contrast from_theme_name(QByteArrayView theme) {
 #endif
 
 #ifdef VELMARIN_X11
-struct FreeReply {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
 // The theme the XSETTINGS manager of the first screen names, if one runs.
 QByteArray xsettings_theme() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return {};
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    using x11::Reply;
+    xcb_connection_t* c = x11::qt_connection();
     if (!c) return {};
-    const auto atom = [c](const char* name) {
-        Reply<xcb_intern_atom_reply_t> r(
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr));
-        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    };
-    const xcb_atom_t selection = atom("_XSETTINGS_S0"), property = atom("_XSETTINGS_SETTINGS");
+    const xcb_atom_t selection = x11::atom(c, "_XSETTINGS_S0"), property = x11::atom(c, "_XSETTINGS_SETTINGS");
     Reply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
     if (!owner || owner->owner == XCB_WINDOW_NONE) return {};

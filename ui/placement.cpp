@@ -9,11 +9,7 @@
 #include <optional>
 
 #ifdef VELMARIN_X11
-#include <xcb/xcb.h>
-
-#include <cstdint>
-#include <cstring>
-#include <memory>
+#include "x11.h"
 #endif
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -108,30 +104,14 @@ Pair arrange_pair(QRect window, bool window_may_move, QSize wanted, QSize minimu
 
 #ifdef VELMARIN_X11
 
-namespace {
-
-struct FreeReply {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    Reply<xcb_intern_atom_reply_t> r(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::uint16_t(std::strlen(name)), name), nullptr));
-    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-}  // namespace
+using x11::Reply;
 
 QList<QRect> other_instances(const QWidget* own) {
     QList<QRect> found;
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return found;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = x11::qt_connection();
     if (!c) return found;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const xcb_atom_t clients = atom(c, "_NET_CLIENT_LIST");
+    const xcb_atom_t clients = x11::atom(c, "_NET_CLIENT_LIST", true);
     if (clients == XCB_ATOM_NONE) return found;
     Reply<xcb_get_property_reply_t> list(
         xcb_get_property_reply(c, xcb_get_property(c, 0, root, clients, XCB_ATOM_WINDOW, 0, 4096), nullptr));

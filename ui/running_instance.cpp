@@ -7,7 +7,8 @@
 
 #ifdef VELMARIN_X11
 #include <unistd.h>
-#include <xcb/xcb.h>
+
+#include "x11.h"
 
 #include <array>
 #include <charconv>
@@ -27,11 +28,9 @@ namespace {
 // The main window's title, which its other windows extend ("Velmarin: ...").
 constexpr std::string_view main_title = "Velmarin";
 
-struct FreeReply {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
+// Before Qt runs, on a connection of its own; the reply holder is the one
+// every part of the program shares.
+using x11::Reply;
 
 // Whether Qt would open the X display: the platform named, or the first of
 // those QT_QPA_PLATFORM lists, is xcb, or none is named at all.

@@ -4,14 +4,12 @@
 #include <QWidget>
 
 #ifdef VELMARIN_X11
-#include <xcb/xcb.h>
-#include <QGuiApplication>
-
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include "x11.h"
 #endif
 
 namespace {
@@ -66,17 +64,9 @@ constexpr std::uint32_t mwm_hints_functions = 1, mwm_hints_decorations = 2;
 constexpr std::uint32_t mwm_func_move = 4, mwm_func_close = 32;
 constexpr std::uint32_t mwm_decor_border = 2, mwm_decor_title = 8, mwm_decor_menu = 16;
 
-xcb_connection_t* x11_connection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
+xcb_connection_t* x11_connection() { return x11::qt_connection(); }
 
-template <typename Reply>
-struct Freed {
-    Reply* reply;
-    ~Freed() { std::free(reply); }
-};
+using x11::Reply;
 
 }  // namespace
 
@@ -118,8 +108,8 @@ void X11Hints::proceed() {
     xcb_connection_t* const c = pending_->c;
     auto& atoms = pending_->atoms;
     for (std::size_t i = 0; i < atom_count; ++i) {
-        Freed<xcb_intern_atom_reply_t> r{xcb_intern_atom_reply(c, pending_->cookies[i], nullptr)};
-        atoms[i] = r.reply ? r.reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        Reply<xcb_intern_atom_reply_t> r{xcb_intern_atom_reply(c, pending_->cookies[i], nullptr)};
+        atoms[i] = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
     pending_->have_atoms = true;
     for (xcb_atom_t a : atoms)
@@ -139,18 +129,18 @@ void X11Hints::learn() {
     }
     xcb_connection_t* const c = pending_->c;
     const std::array<xcb_atom_t, atom_count> atoms = pending_->atoms;
-    Freed<xcb_get_property_reply_t> check{xcb_get_property_reply(c, pending_->check, nullptr)};
+    Reply<xcb_get_property_reply_t> check{xcb_get_property_reply(c, pending_->check, nullptr)};
     pending_.reset();
     bool openbox = false;
-    if (check.reply && xcb_get_property_value_length(check.reply) == 4) {
+    if (check && xcb_get_property_value_length(check.get()) == 4) {
         xcb_window_t wm = 0;
-        std::memcpy(&wm, xcb_get_property_value(check.reply), 4);
-        Freed<xcb_get_property_reply_t> name{xcb_get_property_reply(
+        std::memcpy(&wm, xcb_get_property_value(check.get()), 4);
+        Reply<xcb_get_property_reply_t> name{xcb_get_property_reply(
             c, xcb_get_property(c, 0, wm, atoms[net_wm_name], atoms[utf8_string], 0, 16), nullptr)};
         const std::string_view wm_name =
-            name.reply ? std::string_view(static_cast<const char*>(xcb_get_property_value(name.reply)),
-                                          static_cast<std::size_t>(xcb_get_property_value_length(name.reply)))
-                       : std::string_view{};
+            name ? std::string_view(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                    static_cast<std::size_t>(xcb_get_property_value_length(name.get())))
+                 : std::string_view{};
         openbox = wm_name == "Openbox";
     }
     known_ = std::make_unique<Known>(Known{c, atoms, openbox});
@@ -189,15 +179,7 @@ void X11Hints::apply(QWidget* window) {
     xcb_flush(c);
 }
 
-namespace {
-
-xcb_atom_t atom(xcb_connection_t* c, std::string_view name) {
-    Freed<xcb_intern_atom_reply_t> r{
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.data()), nullptr)};
-    return r.reply ? r.reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-}  // namespace
+using x11::atom;
 
 void X11Hints::apply_companion(QWidget* window) {
     xcb_connection_t* c = x11_connection();
@@ -216,13 +198,13 @@ QMargins X11Hints::frame_of(const QWidget* window) {
     const QMargins qt = frame_qt_knows(window);
     xcb_connection_t* c = x11_connection();
     if (!c || !window->testAttribute(Qt::WA_WState_Created)) return qt;
-    Freed<xcb_get_property_reply_t> r{
+    Reply<xcb_get_property_reply_t> r{
         xcb_get_property_reply(c,
                                xcb_get_property(c, 0, static_cast<xcb_window_t>(window->internalWinId()),
                                                 atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
                                nullptr)};
-    if (!r.reply || r.reply->format != 32 || xcb_get_property_value_length(r.reply) != 16) return qt;
-    const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(r.reply));
+    if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) != 16) return qt;
+    const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
     // Left, right, top, bottom, in the screen's pixels; Qt places in its own.
     const qreal ratio = window->devicePixelRatioF();
     const auto px = [ratio](std::uint32_t v) { return qRound(v / ratio); };
@@ -235,8 +217,8 @@ void X11Hints::take_keyboard(QWidget* window) {
     xcb_connection_t* c = x11_connection();
     if (!c) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    Freed<xcb_get_input_focus_reply_t> focus{xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)};
-    if (focus.reply && focus.reply->focus == id) return;
+    Reply<xcb_get_input_focus_reply_t> focus{xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)};
+    if (focus && focus->focus == id) return;
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
     xcb_flush(c);
 }
