@@ -92,7 +92,15 @@ double to_pixel(double value, double lo, double hi, double p0, double p1) {
     return p0 + (std::log(v / lo) / std::log(hi / lo)) * (p1 - p0);
 }
 
+Plot nothing_to_plot(const std::string& why) {
+    Plot plot{};
+    plot.description = "Nothing to draw yet: " + why;
+    return plot;
+}
+
 Plot make_plot(const Calculation& c) {
+    if (!c.net || !c.effective[0] || !c.effective[1] || !c.effective[2])
+        return nothing_to_plot("the calculation stopped before the effective values.");
     Plot plot{};
     plot.inputs = c.inputs;
     const Inputs& in = c.inputs;

@@ -51,8 +51,14 @@ struct Plot {
 
 // The plot of a calculation's inputs. Without a resonance (Ls or Cs 0, or
 // of opposite signs) one branch is drawn; the range holds Fo, 3 Fo and Fres
-// with a decade below and at least a factor of two above.
+// with a decade below and at least a factor of two above. A calculation
+// that stopped before its effective values has nothing to plot: that plot
+// says so.
 Plot make_plot(const Calculation& calculation);
+
+// A plot with nothing drawn, whose description says so and why, as the
+// view shows it before any input calculates.
+Plot nothing_to_plot(const std::string& why);
 
 // A value's place between lo and hi on a logarithmic axis, mapped linearly
 // onto the pixels p0 to p1.

@@ -283,8 +283,15 @@ void Form1::toggle_frequency_view() {
         frequency_view = std::make_unique<FrequencyView>(this);
         frequency_view->installEventFilter(this);
     }
-    if (!completed)
-        completed = velmarin::calculate(text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt)).calculation;
+    // Before any run has completed, the run of the inputs as they stand (at
+    // first the defaults), if they calculate; if not, the view says why it
+    // draws nothing.
+    if (!completed) {
+        const velmarin::Outcome now =
+            velmarin::calculate(text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt));
+        if (!now.failure) completed = now.calculation;
+        else frequency_view->show_nothing(now.failure->message);
+    }
     if (completed) frequency_view->show_calculation(*completed, last_failed);
     // Beside the window, within the screen, apart from it: where there is
     // no room beside it, the window moves over to make room, if the user

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "colour.h"
@@ -135,8 +136,14 @@ FrequencyView::FrequencyView(QWidget* owner)
     setBackgroundRole(QPalette::Base);
 }
 
+void FrequencyView::show_nothing(const std::string& why) { show_plot(velmarin::nothing_to_plot(why), false); }
+
 void FrequencyView::show_calculation(const velmarin::Calculation& calculation, bool earlier) {
-    plot_ = velmarin::make_plot(calculation);
+    show_plot(velmarin::make_plot(calculation), earlier);
+}
+
+void FrequencyView::show_plot(velmarin::Plot plot, bool earlier) {
+    plot_ = std::move(plot);
     earlier_ = earlier;
     chosen_ = std::min(chosen_, int(plot_.markers.size()) - 1);
     setAccessibleDescription(from(plot_.description));

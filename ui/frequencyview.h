@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <string>
 
 #include "plot.h"
 
@@ -23,6 +24,8 @@ public:
     // Draws a completed calculation; `earlier` says a later run failed, so
     // that this is the last completed one.
     void show_calculation(const velmarin::Calculation& calculation, bool earlier);
+    // Draws nothing, and says why: no input has calculated yet.
+    void show_nothing(const std::string& why);
 
     const velmarin::Plot& plot() const { return plot_; }
     // Where the plot is drawn, and a value's point in it.
@@ -52,6 +55,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void show_plot(velmarin::Plot plot, bool earlier);
     QList<Label> tick_labels(const QRect& area) const;
     void lay_out();
     QColor colour(velmarin::Kind kind) const;

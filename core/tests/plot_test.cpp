@@ -100,6 +100,23 @@ TEST(Plot, DrawsSensiblyAtTheEdges) {
     EXPECT_NE(negative.description.find("above 0"), std::string::npos);
 }
 
+// A run that stopped before its effective values (a zero Ls or Cs, parts
+// of opposite signs, a zero frequency) has nothing to plot: the plot says
+// so, with no curve and no marker, rather than read what was not computed.
+TEST(Plot, NothingToDrawFromARunThatStopped) {
+    const Inputs cases[] = {{1.9, 0, 3.0}, {1.9, 0.12, 0}, {1.9, -0.12, 3.0}, {0, 0.12, 3.0}};
+    for (const Inputs& in : cases) {
+        SCOPED_TRACE(std::to_string(in.frequency) + " " + std::to_string(in.ls) + " " + std::to_string(in.cs));
+        const Calculation c = calculate(in);
+        ASSERT_TRUE(c.stop);
+        const Plot plot = make_plot(c);
+        EXPECT_TRUE(plot.samples.empty());
+        EXPECT_TRUE(plot.markers.empty());
+        EXPECT_EQ(plot.description.rfind("Nothing to draw yet: ", 0), 0u) << plot.description;
+    }
+    EXPECT_EQ(nothing_to_plot("the frequency is 0.").description, "Nothing to draw yet: the frequency is 0.");
+}
+
 TEST(Plot, ReadOutAndMarkersTable) {
     const Plot plot = make_plot(calculate(Inputs{1.9, 0.12, 3.0}));
     EXPECT_EQ(read_out(plot.inputs, 1.9), "1.900 GHz, X = -26.49 \u03A9, 3.162 pF, capacitive");

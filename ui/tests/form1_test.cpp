@@ -1138,6 +1138,31 @@ private slots:
         QTRY_VERIFY(!view->isVisible());
     }
 
+    // F2 before any Calculate, with inputs that do not calculate: the view
+    // says that it has nothing to draw and why, and draws the first run
+    // that completes.
+    void viewBeforeAnyRunWithInputsThatDoNotCalculate() {
+        type_into("Ls_txt", "0");
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
+        FrequencyView* view = form->frequencyView();
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible());
+        QVERIFY(messages().isEmpty());
+        QVERIFY(view->plot().samples.empty());
+        QVERIFY(view->plot().markers.empty());
+        const velmarin::Outcome out = velmarin::calculate(example::freq, "0", example::cs);
+        QCOMPARE(QString::fromStdString(view->plot().description),
+                 "Nothing to draw yet: " + QString::fromStdString(out.failure->message));
+        QCOMPARE(view->accessibleDescription(), QString::fromStdString(view->plot().description));
+        QVERIFY(view->read_out_text().isEmpty());
+        QTest::mouseMove(view, view->plot_area().center());
+        QVERIFY(view->read_out_text().isEmpty());
+        view->repaint();
+        type_into("Ls_txt", "0.12");
+        press_calculate();
+        QCOMPARE(view->plot().markers.size(), std::size_t(4));
+    }
+
     // Where plots go wrong unseen: the dip at the Fres line, each marker on
     // the curve, the two colours on their sides of Fres, and labels that
     // neither overlap nor leave the window, at any size.
