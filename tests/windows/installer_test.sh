@@ -38,6 +38,8 @@ product_code() { msiinfo export "$1" Property | awk -F'\t' '$1 == "ProductCode" 
 [ "$(product_code "$msi")" != "$(product_code "$other_msi")" ] || fail "another program in the same product code"
 msiinfo export "$msi" Upgrade | grep >/dev/null "{6BF1045B-4A17-4E09-9776-DBD91D24342E}" || fail "no upgrade of earlier versions"
 msiinfo export "$msi" Shortcut | grep >/dev/null "ProgramMenuFolder" || fail "no Start-menu shortcut"
+# Read here, before the test's own home: msiinfo (GLib's) may make folders in one.
+next_version=$(msiinfo export "$next_msi" Property | awk -F'\t' '$1 == "ProductVersion" { print $2 }' | tr -d '\r')
 
 # A Wine session of its own, prefix and X display both, so that nothing the
 # installer leaves running (Wine's desktop services) shares the display or
@@ -102,7 +104,6 @@ wine msiexec.exe /i "$(windows_path "$other_msi")" /qn || fail "installing the o
 cmp -s "$exe" "$other" || fail "another build of 1.00 left the earlier Velmarin.exe in place"
 # A later version replaces it.
 wine msiexec.exe /i "$(windows_path "$next_msi")" /qn || fail "installing the later version failed"
-next_version=$(msiinfo export "$next_msi" Property | awk -F'\t' '$1 == "ProductVersion" { print $2 }' | tr -d '\r')
 [ "$(installed)" = "$next_version" ] || fail "after the upgrade the list holds: $(installed | paste -sd,)"
 cmp -s "$exe" "$built" || fail "the upgrade did not leave the program in place"
 

@@ -28,6 +28,10 @@ session() {
     # A Windows program started from Wine has no console of its own, so Qt
     # would write its messages and QtTest its results to the debugger.
     export QT_FORCE_STDERR_LOGGING=1
+    # Nothing of Wine's is to start a session bus, as D-Bus's autolaunch does
+    # where none is named (it writes ~/.dbus), nor to load GIO's desktop file
+    # system (gvfs, where GNOME's packages are installed), which asks for one.
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null/no-session-bus GIO_USE_VFS=local
     # Wine hands QT_* variables of the Unix environment to Windows programs
     # only when they come prefixed with WINE.
     local name
