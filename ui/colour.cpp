@@ -17,15 +17,16 @@ double luminance(const QColor& c) {
     return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
 }
 
-// The least fraction of the way from `from` to `to` at which the contrast
-// against `background` reaches `wanted`, given that it does at `far`.
-double least_toward(const QColor& from, const QColor& to, const QColor& background, double wanted, double far) {
-    double low = 0, high = far;
+// On the way from `from` to `to`, between a place that keeps `wanted`
+// against the background (`good`, a fraction of the way) and one that does
+// not (`bad`): the place nearest `bad` that still keeps it.
+double last_that_keeps(const QColor& from, const QColor& to, const QColor& background, double wanted, double good,
+                       double bad) {
     for (int i = 0; i < 30; ++i) {
-        const double t = (low + high) / 2;
-        (contrast(mix(from, to, t), background) >= wanted ? high : low) = t;
+        const double t = (good + bad) / 2;
+        (contrast(mix(from, to, t), background) >= wanted ? good : bad) = t;
     }
-    return high;
+    return good;
 }
 
 }  // namespace
@@ -45,13 +46,9 @@ QColor muted_text(const QColor& text, const QColor& base) {
     // A little above 4.5:1, so that rounding to 8-bit channels stays above it.
     constexpr double wanted = 4.6;
     if (contrast(text, base) < wanted) return text;
-    double readable = 0, unreadable = 0.6;  // never more than 60 % of the way to the background
-    if (contrast(mix(text, base, unreadable), base) >= wanted) return mix(text, base, unreadable);
-    for (int i = 0; i < 30; ++i) {
-        const double t = (readable + unreadable) / 2;
-        (contrast(mix(text, base, t), base) >= wanted ? readable : unreadable) = t;
-    }
-    return mix(text, base, readable);
+    constexpr double farthest = 0.6;  // never more than 60 % of the way to the background
+    if (contrast(mix(text, base, farthest), base) >= wanted) return mix(text, base, farthest);
+    return mix(text, base, last_that_keeps(text, base, base, wanted, 0, farthest));
 }
 
 QColor visible_line(const QColor& line, const QColor& background, const QColor& ink) {
@@ -64,7 +61,7 @@ QColor visible_line(const QColor& line, const QColor& background, const QColor& 
     if (contrast(ink, background) < wanted)
         target =
             contrast(Qt::black, background) > contrast(Qt::white, background) ? QColor(Qt::black) : QColor(Qt::white);
-    return mix(line, target, least_toward(line, target, background, wanted, 1.0));
+    return mix(line, target, last_that_keeps(line, target, background, wanted, 1, 0));
 }
 
 }  // namespace colour

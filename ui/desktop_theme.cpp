@@ -97,13 +97,18 @@ Contrast desktop_contrast() {
                     (contrast.dwFlags & HCF_HIGHCONTRASTON);
     return on ? Contrast::high : Contrast::usual;
 #else
-    const QByteArray gtk_theme = qgetenv("GTK_THEME");
-    if (!gtk_theme.isEmpty()) return from_theme_name(gtk_theme.split(':').constFirst());
+    // Read once, as the palette is taken once: the picture asks at every
+    // paint, and the X server's answer takes round trips.
+    static const Contrast once = [] {
+        const QByteArray gtk_theme = qgetenv("GTK_THEME");
+        if (!gtk_theme.isEmpty()) return from_theme_name(gtk_theme.split(':').constFirst());
 #ifdef VELMARIN_X11
-    return from_theme_name(xsettings_theme());
+        return from_theme_name(xsettings_theme());
 #else
-    return Contrast::usual;
+        return Contrast::usual;
 #endif
+    }();
+    return once;
 #endif
 }
 

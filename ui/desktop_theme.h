@@ -10,9 +10,10 @@
 // What the desktop asks of the program's colours beyond the palette Qt gives.
 namespace desktop_theme {
 
-// Whether the desktop is set to high contrast: Windows' own switch; on X11
-// the theme the desktop names to its programs (GNOME's HighContrast and
-// HighContrastInverse, in XSETTINGS, or GTK_THEME).
+// Whether the desktop is set to high contrast: Windows' own switch, as it
+// stands; on X11 the theme the desktop names to its programs (GNOME's
+// HighContrast and HighContrastInverse, in XSETTINGS, or GTK_THEME), as it
+// stood when first asked, once the application exists.
 enum class Contrast { usual, high, high_inverse };
 Contrast desktop_contrast();
 

@@ -64,8 +64,6 @@ constexpr std::uint32_t mwm_hints_functions = 1, mwm_hints_decorations = 2;
 constexpr std::uint32_t mwm_func_move = 4, mwm_func_close = 32;
 constexpr std::uint32_t mwm_decor_border = 2, mwm_decor_title = 8, mwm_decor_menu = 16;
 
-xcb_connection_t* x11_connection() { return x11::qt_connection(); }
-
 using x11::Reply;
 
 }  // namespace
@@ -86,7 +84,7 @@ struct X11Hints::Known {
 };
 
 X11Hints::X11Hints() {
-    xcb_connection_t* c = x11_connection();
+    xcb_connection_t* c = x11::qt_connection();
     if (!c) return;
     pending_ = std::make_unique<Pending>();
     pending_->c = c;
@@ -182,7 +180,7 @@ void X11Hints::apply(QWidget* window) {
 using x11::atom;
 
 void X11Hints::apply_companion(QWidget* window) {
-    xcb_connection_t* c = x11_connection();
+    xcb_connection_t* c = x11::qt_connection();
     if (!c) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), utility = atom(c, "_NET_WM_WINDOW_TYPE_UTILITY"),
@@ -196,7 +194,7 @@ void X11Hints::apply_companion(QWidget* window) {
 
 QMargins X11Hints::frame_of(const QWidget* window) {
     const QMargins qt = frame_qt_knows(window);
-    xcb_connection_t* c = x11_connection();
+    xcb_connection_t* c = x11::qt_connection();
     if (!c || !window->testAttribute(Qt::WA_WState_Created)) return qt;
     Reply<xcb_get_property_reply_t> r{
         xcb_get_property_reply(c,
@@ -211,10 +209,10 @@ QMargins X11Hints::frame_of(const QWidget* window) {
     return QMargins(px(e[0]), px(e[2]), px(e[1]), px(e[3]));
 }
 
-bool X11Hints::active() { return x11_connection() != nullptr; }
+bool X11Hints::active() { return x11::qt_connection() != nullptr; }
 
 void X11Hints::take_keyboard(QWidget* window) {
-    xcb_connection_t* c = x11_connection();
+    xcb_connection_t* c = x11::qt_connection();
     if (!c) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
     Reply<xcb_get_input_focus_reply_t> focus{xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)};

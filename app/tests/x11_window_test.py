@@ -501,10 +501,10 @@ def contrast(a, b):
     return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
 
 
-def high_contrast(desktop_session_wm):
+def high_contrast(window_manager):
     """With GNOME's HighContrast theme named to X11 programs, the window is
     black on white, and the boxes' borders keep 3:1."""
-    session = Session(window_manager=desktop_session_wm)
+    session = Session(window_manager=window_manager)
     app = None
     try:
         desktop = Desktop(session.display)
