@@ -61,11 +61,6 @@ std::vector<Tick> ticks(double lo, double hi, int exponent, std::string_view uni
     return out;
 }
 
-std::string full(double value) {
-    std::array<char, 32> buf{};
-    return std::string(buf.data(), std::to_chars(buf.data(), buf.data() + buf.size(), value).ptr);
-}
-
 double effective_value(double ghz, double x, Kind kind) {
     const double w = (2 * PI) * ghz;
     return kind == Kind::capacitive ? -1000 / (w * x) : x / w;
@@ -177,10 +172,10 @@ std::string marker_read_out(const Plot& plot, std::size_t marker) {
 std::string markers_table(const Plot& plot) {
     std::string out = "Marker\tFrequency (GHz)\tNet reactance (\u03A9)\tEffective value\tUnit\tType\n";
     for (const Marker& m : plot.markers) {
-        out += m.name + "\t" + full(m.frequency) + "\t" + full(m.reactance);
+        out += m.name + "\t" + full_precision(m.frequency) + "\t" + full_precision(m.reactance);
         if (m.effective) {
             const bool capacitive = m.effective->kind == Kind::capacitive;
-            out += "\t" + full(m.effective->value) + (capacitive ? "\tpF\tCap" : "\tnH\tInd");
+            out += "\t" + full_precision(m.effective->value) + (capacitive ? "\tpF\tCap" : "\tnH\tInd");
         } else {
             out += "\t\t\t";
         }

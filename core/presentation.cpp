@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presentation.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+#include "number.h"
 
 namespace velmarin {
 namespace {
@@ -18,60 +19,25 @@ std::string_view word_of(Kind kind) { return kind == Kind::capacitive ? " Cap" :
 // The number text without its two leading blanks: "3.16 pF".
 std::string trimmed_number(double value, std::string_view suffix = {}) { return number_text(value, suffix).substr(2); }
 
-// A value rounded to 4 significant digits: the digits, and the power of ten
-// of the first one; to_chars rounds the double itself, never a rounded copy.
-struct FourDigits {
-    bool negative;
-    std::string digits;  // 4 of them
-    int exponent;
-};
-FourDigits four_digits(double value) {
-    std::array<char, 32> buf{};
-    const char* end =
-        std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value), std::chars_format::scientific, 3).ptr;
-    const std::string_view text(buf.data(), static_cast<std::size_t>(end - buf.data()));  // d.ddde±xx
-    int exponent = 0;
-    const std::size_t e = text.find('e');
-    const char* from = text.data() + e + 1;
-    if (*from == '+') ++from;
-    std::from_chars(from, text.data() + text.size(), exponent);
-    return {value < 0, std::string(1, text[0]) + std::string(text.substr(2, 3)), exponent};
+// Signed: "+2.370", "-0.05", "+0".
+std::string with_sign(const std::string& text) { return text.front() == '-' ? text : "+" + text; }
+
+// A bound as a person reads it: two digits, rounded up so that it still bounds.
+std::string bound_text(double bound) { return significant(bound * 1.05, 2); }
+
+// A positive num / den to 4 digits, from logarithms where the quotient
+// leaves a double's range.
+std::string quotient_text(double num, double den) {
+    const double q = num / den;
+    if (std::isnormal(q)) return significant(q);
+    const double l = std::log10(num) - std::log10(den);
+    const double whole = std::floor(l);
+    const Rounded r = round_significant(std::pow(10.0, l - whole), 4);
+    return r.digits.substr(0, 1) + "." + r.digits.substr(1) + "e" +
+           std::to_string(static_cast<long long>(whole) + r.exponent);
 }
 
-// The 4 digits with `integers` of them before the point (1 to 4).
-std::string with_point(const std::string& digits, int integers) {
-    return integers >= 4 ? digits
-                         : digits.substr(0, std::size_t(integers)) + "." + digits.substr(std::size_t(integers));
-}
-
-// A plain number to 4 significant digits: "0.2265", "12.34", "1.234e-07".
-std::string significant(double value) {
-    if (value == 0) return "0";
-    const FourDigits d = four_digits(value);
-    std::string out = d.negative ? "-" : "";
-    if (d.exponent >= 0 && d.exponent < 4) return out + with_point(d.digits, d.exponent + 1);
-    if (d.exponent < 0 && d.exponent >= -4)
-        return out + "0." + std::string(std::size_t(-d.exponent - 1), '0') + d.digits;
-    return out + with_point(d.digits, 1) + "e" + std::to_string(d.exponent);
-}
-
-constexpr std::array<std::string_view, 17> si_prefixes{"y", "z", "a", "f", "p", "n", "\u00B5", "m", "",
-                                                       "k", "M", "G", "T", "P", "E", "Z",      "Y"};
-constexpr int smallest_prefix = -24;
-
-std::string_view prefix_of(int power) { return si_prefixes[static_cast<std::size_t>((power - smallest_prefix) / 3)]; }
-
-// Signed, with two decimals: "+2.37", "-0.05".
-std::string signed_two_decimals(double value) {
-    const std::string text = trimmed_number(value);
-    return text.front() == '-' ? text : "+" + text;
-}
-
-// The shortest text that reads back as the same double, "." as the point.
-std::string full(double value) {
-    std::array<char, 32> buf{};
-    return std::string(buf.data(), std::to_chars(buf.data(), buf.data() + buf.size(), value).ptr);
-}
+constexpr double unit_roundoff = 0x1p-53;
 
 std::string html_escaped(std::string_view text) {
     std::string out;
@@ -87,58 +53,108 @@ std::string html_escaped(std::string_view text) {
     return out;
 }
 
-}  // namespace
-
-std::string si_text(double value, int exponent, std::string_view unit) {
-    if (!std::isfinite(value)) return trimmed_number(value) + " " + std::string(unit);
-    if (value == 0) return "0 " + std::string(prefix_of(exponent)) + std::string(unit);
-    const FourDigits d = four_digits(value);
-    const int power = d.exponent + exponent;
-    // The prefix's power: the multiple of 3 at or below the value's.
-    const int chosen = power >= 0 ? power / 3 * 3 : -((-power + 2) / 3 * 3);
-    const std::string sign = d.negative ? "-" : "";
-    if (chosen < smallest_prefix || chosen > -smallest_prefix)
-        return sign + with_point(d.digits, 1) + "e" + std::to_string(power) + " " + std::string(unit);
-    return sign + with_point(d.digits, power - chosen + 1) + " " + std::string(prefix_of(chosen)) + std::string(unit);
+// A cell is one cell: a tab or a line break in what a box shows would
+// start another.
+std::string one_cell(std::string text) {
+    for (char& c : text)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return text;
 }
 
-std::optional<Sensitivity> sensitivity(const Calculation& c, int k) {
-    const std::optional<Effective>& e = c.effective[static_cast<std::size_t>(k)];
-    if (!e || e->value == 0) return std::nullopt;
-    // Capacitive, E = Cs / (1 - u) with u = w^2 Ls Cs: d ln E / d ln Cs = E / Cs
-    // and d ln E / d ln Ls = E / Cs - 1. Inductive, E = Ls - 1 / (w^2 Cs):
-    // d ln E / d ln Ls = Ls / E and d ln E / d ln Cs = (Ls - E) / E.
-    if (e->kind == Kind::capacitive) return Sensitivity{e->value / c.inputs.cs, e->value / c.inputs.cs - 1};
-    return Sensitivity{(c.inputs.ls - e->value) / e->value, c.inputs.ls / e->value};
+bool same_inputs(const Inputs& a, const Inputs& b) {
+    return a.frequency == b.frequency && a.ls == b.ls && a.cs == b.cs;
+}
+
+}  // namespace
+
+std::string effective_text(const Calculation& c, int k) {
+    const auto at = static_cast<std::size_t>(k);
+    const std::optional<Accuracy> acc = accuracy(c, k);
+    if (!acc) return {};
+    const Effective& e = *c.effective[at];
+    const bool capacitive = e.kind == Kind::capacitive;
+    const int digits = digits_held(acc->effective);
+    if (digits == 0)
+        return "at resonance (within " + bound_text(std::fabs(acc->offset) + acc->offset_absolute) +
+               " of Fres): no digit of the effective value is known";
+    return si_text(e.value, capacitive ? -12 : -9, capacitive ? "F" : "H", digits);
 }
 
 std::string effective_description(const Calculation& now, int k, const Calculation* before) {
     const auto at = static_cast<std::size_t>(k);
-    const std::optional<Effective>& e = now.effective[at];
-    if (!e || !now.net || !now.resonance) return {};
-    const bool capacitive = e->kind == Kind::capacitive;
-    std::string out = "Net reactance at " + trimmed_number(now.harmonic[at]) +
-                      " GHz: " + trimmed_number((*now.net)[at]) + " \u03A9\n";
-    out += si_text(e->value, capacitive ? -12 : -9, capacitive ? "F" : "H") +
-           (capacitive ? ", capacitive\n" : ", inductive\n");
-    out += std::string(harmonic_terms[at]) + "/Fres = " + significant(now.harmonic[at] / *now.resonance) +
-           (capacitive ? ", below resonance" : ", above resonance");
-    if (const std::optional<Sensitivity> s = sensitivity(now, k))
-        out += "\n" + signed_two_decimals(s->to_cs) + " % per % Cs, " + signed_two_decimals(s->to_ls) + " % per % Ls";
-    if (before && before->effective[at] &&
-        (before->inputs.frequency != now.inputs.frequency || before->inputs.ls != now.inputs.ls ||
-         before->inputs.cs != now.inputs.cs)) {
+    const std::optional<Accuracy> acc = accuracy(now, k);
+    if (!acc || !now.resonance) return {};
+    const Effective& e = *now.effective[at];
+    const bool capacitive = e.kind == Kind::capacitive;
+    const double x = (*now.net)[at];
+    const std::string term(harmonic_terms[at]);
+
+    std::string out = "Net reactance at " + si_text(now.harmonic[at], 9, "Hz") + ": ";
+    if (const int digits = digits_held(acc->reactance)) out += si_text(x, 0, "\u03A9", digits) + "\n";
+    else out += "\u2248 0 \u03A9 (within " + bound_text(std::fabs(x) + acc->reactance_absolute) + " \u03A9)\n";
+
+    const int value_digits = digits_held(acc->effective);
+    out += effective_text(now, k);
+    if (value_digits > 0) out += capacitive ? ", capacitive" : ", inductive";
+    // Both parts negative: every reactance changes sign, and so does the value.
+    if (now.inputs.ls < 0) out += " (Ls and Cs are negative, which reverses the sign of the reactance)";
+    out += "\n";
+
+    // Close to resonance the plain ratio would read 1.000 either side of it.
+    const std::string side = capacitive ? ", below resonance" : ", above resonance";
+    if (std::fabs(acc->offset) >= 5e-4) {
+        out += term + "/Fres = " + quotient_text(now.harmonic[at], *now.resonance) + side;
+    } else if (const int digits = digits_held(acc->offset_absolute / std::fabs(acc->offset))) {
+        out +=
+            term + "/Fres = 1 " + (acc->offset < 0 ? "- " : "+ ") + significant(std::fabs(acc->offset), digits) + side;
+    } else {
+        out +=
+            term + "/Fres = 1 within " + bound_text(std::fabs(acc->offset) + acc->offset_absolute) + ", at resonance";
+    }
+
+    if (e.value != 0 && x != 0) {
+        const Sensitivity& s = acc->sensitivity;
+        if (const int digits = digits_held(acc->sensitivity_error))
+            out += "\n" + with_sign(significant(s.to_cs, digits, 5)) + " % per % Cs, " +
+                   with_sign(significant(s.to_ls, digits, 5)) + " % per % Ls";
+        else out += "\nHow the value follows Cs and Ls is not known to one digit this close to resonance";
+    }
+
+    if (before && before->effective[at] && !same_inputs(before->inputs, now.inputs)) {
         const Effective& was = *before->effective[at];
-        out += "\nwas " + trimmed_number(was.value, unit_of(was.kind));
-        if (was.kind != e->kind) out += was.kind == Kind::capacitive ? ", capacitive" : ", inductive";
-        else if (was.value != 0)
-            out += ": " + signed_two_decimals((e->value - was.value) / std::fabs(was.value) * 100) + " %";
+        const double was_error = accuracy(*before, k)->effective;
+        const bool known = digits_held(was_error) > 0;
+        out += "\nwas " + (known ? effective_text(*before, k) : std::string("at resonance, not known to one digit"));
+        if (before->harmonic[at] != now.harmonic[at])
+            out += (known ? " at " : ", at ") + si_text(before->harmonic[at], 9, "Hz");
+        if (!known || value_digits == 0) {
+            // Nothing to compare with.
+        } else if (was.kind != e.kind) {
+            out += was.kind == Kind::capacitive ? ", capacitive" : ", inductive";
+        } else if (was.value != 0) {
+            const double change = (e.value - was.value) / std::fabs(was.value) * 100;
+            const double error = (acc->effective * std::fabs(e.value) + was_error * std::fabs(was.value)) /
+                                     std::fabs(e.value - was.value) +
+                                 4 * unit_roundoff;
+            if (e.value == was.value) out += ": no change";
+            else if (!std::isfinite(change))
+                out += std::string(": ") + (change < 0 ? "-" : "+") +
+                       quotient_text(std::fabs(e.value), std::fabs(was.value) / 100) + " %";
+            else if (const int digits = digits_held(error))
+                out += ": " + with_sign(significant(change, digits, 5)) + " %";
+            else out += ": a change finer than the arithmetic resolves";
+        }
     }
     return out;
 }
 
 std::string resonance_description(const Calculation& c) {
     return c.resonance ? si_text(*c.resonance, 9, "Hz") : std::string();
+}
+
+std::string harmonic_description(const Calculation& c, int k) {
+    if (k >= c.harmonics_known) return {};
+    return std::string(harmonic_terms[std::size_t(k)]) + " = " + si_text(c.harmonic[std::size_t(k)], 9, "Hz");
 }
 
 std::string summary(const Outcome& outcome) {
@@ -160,15 +176,16 @@ Table results_table(const Outcome& outcome, const Shown& shown) {
     if (!outcome.failure && c && c->effective[2]) {
         for (std::size_t k = 0; k < 3; ++k) {
             const Effective& e = *c->effective[k];
-            rows.push_back({std::string(harmonic_names[k]), full(c->harmonic[k]), full((*c->net)[k]), full(e.value),
+            rows.push_back({std::string(harmonic_names[k]), full_precision(c->harmonic[k]),
+                            full_precision((*c->net)[k]), full_precision(e.value),
                             std::string(unit_of(e.kind).substr(1)), std::string(word_of(e.kind).substr(1))});
         }
-        rows.push_back({"Fres", full(*c->resonance), "", full(*c->resonance), "GHz", ""});
+        rows.push_back({"Fres", full_precision(*c->resonance), "", full_precision(*c->resonance), "GHz", ""});
     } else {
         // What the boxes show, each earlier result marked.
         const auto cell = [&](Holds holds, int k) {
             const std::size_t i = box_index(holds, k);
-            std::string text = shown.texts[i];
+            std::string text = one_cell(shown.texts[i]);
             const std::size_t first = text.find_first_not_of(' ');
             text = first == std::string::npos ? std::string() : text.substr(first);
             return text.empty() || !shown.earlier[i] ? text : text + " (earlier result)";
@@ -179,9 +196,9 @@ Table results_table(const Outcome& outcome, const Shown& shown) {
         rows.push_back({"Fres", cell(Holds::resonance, 0), "", cell(Holds::resonance, 0), "GHz", ""});
     }
     if (c) {
-        rows.push_back({"Input Fo", "", "", full(c->inputs.frequency), "GHz", ""});
-        rows.push_back({"Input Ls", "", "", full(c->inputs.ls), "nH", ""});
-        rows.push_back({"Input Cs", "", "", full(c->inputs.cs), "pF", ""});
+        rows.push_back({"Input Fo", "", "", full_precision(c->inputs.frequency), "GHz", ""});
+        rows.push_back({"Input Ls", "", "", full_precision(c->inputs.ls), "nH", ""});
+        rows.push_back({"Input Cs", "", "", full_precision(c->inputs.cs), "pF", ""});
     }
     if (outcome.failure) rows.push_back({"Message", outcome.failure->message, "", "", "", ""});
 

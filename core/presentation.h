@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "accuracy.h"
 #include "calculation.h"
+#include "number.h"
 #include "quantity.h"
 
 namespace velmarin {
@@ -82,27 +84,23 @@ std::vector<Write> box_texts(const Calculation& calculation);
 // and which input to change.
 std::string failure_message(const Stop& stop);
 
-// A value to 4 significant digits with the SI prefix that puts the number in
-// [1, 1000): si_text(3.16224, -12, "F") is "3.162 pF", si_text(8.3882, 9,
-// "Hz") "8.388 GHz". `value` is in units of 10^exponent of `unit`. Beyond
-// the prefixes (10^-24 to 10^24) the number is written with its exponent.
-std::string si_text(double value, int exponent, std::string_view unit);
-
-// The per-cent change of the effective value at harmonic k for one per cent
-// more Cs and one per cent more Ls: the derivatives of its logarithm.
-struct Sensitivity {
-    double to_cs, to_ls;
-};
-std::optional<Sensitivity> sensitivity(const Calculation& calculation, int k);
+// The effective value at harmonic k with the digits the arithmetic holds
+// (at most 4) and its SI prefix, or, where it holds none, that the harmonic
+// is at resonance and how close. Empty when the run did not reach it.
+std::string effective_text(const Calculation& calculation, int k);
 
 // The description of the effective-value box of harmonic k (0 to 2), a line
-// each: the net reactance, the value to 4 digits, its place against
-// resonance, its sensitivities, and, when `before` is a run with other
-// inputs that reached this box, what the box held then and the change.
+// each: the net reactance, the value, its place against resonance, its
+// sensitivities, and, when `before` is a run with other inputs that reached
+// this box, what the box held then (and at which frequency, if another)
+// and the change. Every number shows only the digits the arithmetic holds.
 // Empty when the calculation did not reach the box.
 std::string effective_description(const Calculation& now, int k, const Calculation* before);
 
-// The description of the resonant-frequency box: Fres to 4 digits.
+// The description of a harmonic's box: "2·Fo = 866.0 MHz".
+std::string harmonic_description(const Calculation& calculation, int k);
+
+// The description of the resonant-frequency box: Fres to 4 digits, with its prefix.
 std::string resonance_description(const Calculation& calculation);
 
 // One sentence for a screen reader after a run: the resonance and each

@@ -12,23 +12,6 @@
 namespace velmarin {
 namespace {
 
-TEST(SiText, FourDigitsWithThePrefixThatPutsTheNumberBetweenOneAndAThousand) {
-    const struct {
-        double value;
-        int exponent;
-        const char *unit, *text;
-    } cases[] = {
-        {3.16224, -12, "F", "3.162 pF"},    {0.035570, -9, "H", "35.57 pH"},
-        {1198.0, -9, "H", "1.198 \u00B5H"}, {8.38820, 9, "Hz", "8.388 GHz"},
-        {999.94, -12, "F", "999.9 pF"},     {999.95, -12, "F", "1.000 nF"},  // rounds up into the next prefix
-        {1000, -12, "F", "1.000 nF"},       {0.5, -15, "F", "500.0 aF"},
-        {-3.16224, -12, "F", "-3.162 pF"},  {0, -9, "H", "0 nH"},
-        {1e-30, -12, "F", "1.000e-42 F"},  // past the prefixes
-        {1e20, 9, "Hz", "1.000e29 Hz"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(si_text(c.value, c.exponent, c.unit), c.text) << c.value;
-}
-
 double effective_at(double f, double ls, double cs, int k) {
     return calculate(Inputs{f, ls, cs}).effective[static_cast<std::size_t>(k)]->value;
 }
@@ -57,32 +40,62 @@ TEST(Sensitivity, AgreesWithAFiniteDifferenceOfTheCalculation) {
     }
 }
 
+std::string line_of(const std::string& text, int n) {
+    std::size_t from = 0;
+    for (int i = 0; i < n; ++i) from = text.find('\n', from) + 1;
+    return text.substr(from, text.find('\n', from) - from);
+}
+
 TEST(Descriptions, SayTheValueItsPlaceAndWhatItDependsOn) {
     const Calculation defaults = calculate(Inputs{1.9, 0.12, 3.0});
     EXPECT_EQ(effective_description(defaults, 0, nullptr),
-              "Net reactance at 1.90 GHz: -26.49 \u03A9\n"
+              "Net reactance at 1.900 GHz: -26.49 \u03A9\n"
               "3.162 pF, capacitive\n"
               "Fo/Fres = 0.2265, below resonance\n"
-              "+1.05 % per % Cs, +0.05 % per % Ls");
+              "+1.054 % per % Cs, +0.05408 % per % Ls");
     const Calculation high = calculate(Inputs{10, 0.12, 3.0});
     EXPECT_EQ(effective_description(high, 0, nullptr),
-              "Net reactance at 10.00 GHz: 2.23 \u03A9\n"
+              "Net reactance at 10.00 GHz: 2.235 \u03A9\n"
               "35.57 pH, inductive\n"
               "Fo/Fres = 1.192, above resonance\n"
-              "+2.37 % per % Cs, +3.37 % per % Ls");
+              "+2.374 % per % Cs, +3.374 % per % Ls");
     EXPECT_EQ(resonance_description(defaults), "8.388 GHz");
-
-    // A second run with other inputs says what the box held before.
-    const Calculation more_cs = calculate(Inputs{1.9, 0.12, 3.1});
-    const double change = (more_cs.effective[0]->value - defaults.effective[0]->value) / defaults.effective[0]->value;
-    const std::string was = effective_description(more_cs, 0, &defaults);
-    EXPECT_EQ(was.substr(was.rfind('\n') + 1), "was 3.16 pF: +" + number_text(change * 100).substr(2) + " %");
-    const std::string turned = effective_description(high, 0, &defaults);
-    EXPECT_EQ(turned.substr(turned.rfind('\n') + 1), "was 3.16 pF, capacitive");
-    // The same inputs again: nothing was.
-    EXPECT_EQ(effective_description(defaults, 0, &defaults), effective_description(defaults, 0, nullptr));
+    // Frequencies and reactances with their prefixes; every box has its description.
+    const Calculation ism = calculate(Inputs{0.433, 0.12, 3.0});
+    EXPECT_EQ(harmonic_description(ism, 1), "2\u00B7Fo = 866.0 MHz");
+    EXPECT_EQ(line_of(effective_description(calculate(Inputs{4.194, 0.12, 3.0}), 1, nullptr), 0),
+              "Net reactance at 8.388 GHz: -304.9 \u00B5\u03A9");
+    // Parts of one sign below 0: what the sign means is said.
+    EXPECT_NE(effective_description(calculate(Inputs{1.9, -0.12, -3.0}), 0, nullptr)
+                  .find("-3.162 pF, capacitive (Ls and Cs are negative, which reverses the sign of the reactance)"),
+              std::string::npos);
     // A box the run did not reach has no description.
     EXPECT_EQ(effective_description(calculate(Inputs{1.9, 0, 3.0}), 0, nullptr), "");
+    EXPECT_EQ(harmonic_description(calculate(Inputs{1e308, 0.12, 3.0}), 1), "");
+}
+
+// What the box held before, with the digits each run holds, at the
+// frequency it was at when that was another, and never "inf".
+TEST(Descriptions, SayWhatTheBoxHeldBefore) {
+    const Calculation defaults = calculate(Inputs{1.9, 0.12, 3.0});
+    const struct {
+        Inputs before, now;
+        const char* was;
+    } cases[] = {
+        {{1.9, 0.12, 0.004}, {1.9, 0.12, 3.0}, "was 4.000 fF: +78950 %"},
+        {{1.9, 0.12, 3.0}, {1.9, 0.12, 3.1}, "was 3.162 pF: +3.520 %"},
+        {{1.9, 0.12, 3.0}, {2.0, 0.12, 3.0}, "was 3.162 pF at 1.900 GHz: +0.5877 %"},
+        {{1.9, 0.12, 3.0}, {10, 0.12, 3.0}, "was 3.162 pF at 1.900 GHz, capacitive"},
+        {{1.9, 1, 1e-300}, {1.9, 1e-300, 1e280}, "was 1.000e-312 F: +1.000e582 %"},  // past a double
+        {{8.388202160501809, 0.12, 3.0}, {1.9, 0.12, 3.0}, "was at resonance, not known to one digit, at 8.388 GHz"},
+    };
+    for (const auto& c : cases) {
+        const Calculation before = calculate(c.before);
+        const std::string d = effective_description(calculate(c.now), 0, &before);
+        EXPECT_EQ(d.substr(d.rfind('\n') + 1), c.was);
+    }
+    // The same inputs again: nothing was.
+    EXPECT_EQ(effective_description(defaults, 0, &defaults), effective_description(defaults, 0, nullptr));
 }
 
 TEST(Summary, IsOneSentenceOrTheMessage) {

@@ -545,9 +545,9 @@ private slots:
         expect_texts(default_results);
         for (const QString& name : result_boxes) QVERIFY2(!is_stale(name), qPrintable(name));
         QVERIFY(messages().isEmpty());
-        QVERIFY(tooltip("eff_txt").startsWith("Net reactance at 1.90 GHz: -26.49 \u03A9\n3.162 pF, capacitive\n"));
-        QVERIFY(tooltip("eff2_txt").startsWith("Net reactance at 3.80 GHz: -11.10 \u03A9\n"));
-        QVERIFY(tooltip("eff3_txt").startsWith("Net reactance at 5.70 GHz: -5.01 \u03A9\n"));
+        QVERIFY(tooltip("eff_txt").startsWith("Net reactance at 1.900 GHz: -26.49 \u03A9\n3.162 pF, capacitive\n"));
+        QVERIFY(tooltip("eff2_txt").startsWith("Net reactance at 3.800 GHz: -11.10 \u03A9\n"));
+        QVERIFY(tooltip("eff3_txt").startsWith("Net reactance at 5.700 GHz: -5.010 \u03A9\n"));
         // Twice gives the same.
         press_calculate();
         expect_texts(default_results);
@@ -574,10 +574,10 @@ private slots:
         type_into("Cs_txt", "3.1");
         press_calculate();
         QCOMPARE(tooltip("eff_txt"), expected(example::freq, "3.1", 0, &defaults));
-        QVERIFY(tooltip("eff_txt").contains("\nwas 3.16 pF: +"));
+        QVERIFY(tooltip("eff_txt").contains("\nwas 3.162 pF: +"));
         type_into("freq_txt", "10");
         press_calculate();
-        QVERIFY(tooltip("eff_txt").endsWith("\nwas 3.27 pF, capacitive"));
+        QVERIFY(tooltip("eff_txt").endsWith("\nwas 3.274 pF at 1.900 GHz, capacitive"));
         // A failed run leaves the marks of earlier results, not their details.
         type_into("Ls_txt", "0");
         press_calculate();
