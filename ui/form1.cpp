@@ -36,8 +36,6 @@ std::string text_of(const QLineEdit* box) { return box->text().toStdString(); }
 
 QPixmap pixmap_of(const PreparedImage& image) { return QPixmap::fromImage(qimage_of(image)); }
 
-const QString stale_note = QStringLiteral("Not updated by the last calculation: this is an earlier result.");
-
 // The failure message, which its window places and gives its hints as it
 // is shown: then its size is final (a message box takes it only once it is
 // visible), and it is not yet on the screen, where a move of a window that
@@ -228,50 +226,25 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::calculate() {
-    show_outcome(velmarin::calculate(text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt)));
+void Form1::calculate() { render(session.calculate(text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt))); }
+
+velmarin::ViewScreen Form1::view_screen() {
+    return session.view(text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt));
 }
 
-void Form1::show_outcome(const velmarin::Outcome& outcome) {
-    const auto index_of = [](std::string_view box) {
-        std::size_t i = 0;
-        while (i < velmarin::result_boxes.size() && velmarin::result_boxes[i].name != box) ++i;
-        return i;
-    };
-    std::array<bool, velmarin::result_boxes.size()> written{};
-    for (const velmarin::Write& w : outcome.writes) {
-        const std::size_t i = index_of(w.box);
-        outputs[i]->setText(from(w.text));
-        written[i] = true;
-    }
+void Form1::render(const velmarin::Screen& screen) {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-        // A box that the last run did not write keeps its text, marked, so
-        // that nobody takes an earlier result for a current one; an empty
-        // box holds no result to be taken for anything.
-        outputs[i]->setStaleNote(!written[i] && !outputs[i]->text().isEmpty() ? stale_note : QString());
-        outputs[i]->setDetail(QString());
-    }
-
-    // What lies behind each value the boxes show, for whoever wants it.
-    if (const std::optional<velmarin::Calculation>& now = outcome.calculation) {
-        const velmarin::Calculation* const before = previous ? &*previous : nullptr;
-        for (int k = 0; k < 3; ++k) {
-            const std::size_t i = velmarin::box_index(velmarin::Holds::effective, k);
-            if (written[i]) outputs[i]->setDetail(from(velmarin::effective_description(*now, k, before)));
-        }
-        const std::size_t fres = velmarin::box_index(velmarin::Holds::resonance);
-        if (written[fres]) outputs[fres]->setDetail(from(velmarin::resonance_description(*now)));
-        if (now->effective[0]) previous = now;
+        const velmarin::BoxScreen& b = screen.boxes[i];
+        if (b.text) outputs[i]->setText(from(*b.text));
+        outputs[i]->setStaleNote(b.stale ? from(velmarin::stale_note) : QString());
+        outputs[i]->setDetail(from(b.description));
     }
     // Pressing Calculate changes ten boxes away from the focus: a screen
     // reader hears what came of it from the button (Qt tells it the
     // description changed).
-    ui->calc->setAccessibleDescription(from(velmarin::summary(outcome)));
-    last_outcome = outcome;
-    last_failed = outcome.failure.has_value();
-    if (!last_failed) completed = outcome.calculation;
-    if (frequency_view && completed) frequency_view->show_calculation(*completed, last_failed);
-    if (outcome.failure) report(QStringLiteral("Velmarin: cannot calculate"), from(outcome.failure->message));
+    ui->calc->setAccessibleDescription(from(screen.summary));
+    if (frequency_view) frequency_view->show_screen(view_screen());
+    if (screen.message) report(QStringLiteral("Velmarin: cannot calculate"), from(*screen.message));
 }
 
 void Form1::toggle_frequency_view() {
@@ -283,16 +256,7 @@ void Form1::toggle_frequency_view() {
         frequency_view = std::make_unique<FrequencyView>(this);
         frequency_view->installEventFilter(this);
     }
-    // Before any run has completed, the run of the inputs as they stand (at
-    // first the defaults), if they calculate; if not, the view says why it
-    // draws nothing.
-    if (!completed) {
-        const velmarin::Outcome now =
-            velmarin::calculate(text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt));
-        if (!now.failure) completed = now.calculation;
-        else frequency_view->show_nothing(now.failure->message);
-    }
-    if (completed) frequency_view->show_calculation(*completed, last_failed);
+    frequency_view->show_screen(view_screen());
     // Beside the window, within the screen, apart from it: where there is
     // no room beside it, the window moves over to make room, if the user
     // has not moved it, and goes back when the view closes. Frames are
@@ -324,7 +288,7 @@ void Form1::copy_all_results() {
         shown.texts[i] = outputs[i]->text().toStdString();
         shown.earlier[i] = outputs[i]->isStale();
     }
-    const velmarin::Table table = velmarin::results_table(last_outcome, shown);
+    const velmarin::Table table = session.table(shown);
     auto* data = new QMimeData;
     data->setText(from(table.text));
     data->setHtml(from(table.html));

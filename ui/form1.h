@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "presentation.h"
+#include "session.h"
 #include "x11hints.h"
 
 class FrequencyView;
@@ -40,7 +40,8 @@ private:
     // What a click on Calculate does: one run of the calculation on the three
     // input texts, its writes applied to the boxes in order.
     void calculate();
-    void show_outcome(const velmarin::Outcome& outcome);
+    void render(const velmarin::Screen& screen);
+    velmarin::ViewScreen view_screen();
     // Puts every result on the clipboard as a table, as text and as HTML.
     void copy_all_results();
     // Opens the view across frequency beside the window, or closes it.
@@ -73,12 +74,6 @@ private:
     QAction* across_frequency = nullptr;
     // Made when first opened, so that start-up does none of its work.
     std::unique_ptr<FrequencyView> frequency_view;
-    // The last completed run, which the view draws: before any, the
-    // default inputs' run.
-    std::optional<velmarin::Calculation> completed;
-    bool last_failed = false;
-    // The last run, for the copy, and the last that reached the effective
-    // values, for what the boxes held before. Kept in memory only.
-    velmarin::Outcome last_outcome;
-    std::optional<velmarin::Calculation> previous;
+    // The runs that matter to what the window and the view show.
+    velmarin::Session session;
 };

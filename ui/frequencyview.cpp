@@ -136,15 +136,9 @@ FrequencyView::FrequencyView(QWidget* owner)
     setBackgroundRole(QPalette::Base);
 }
 
-void FrequencyView::show_nothing(const std::string& why) { show_plot(velmarin::nothing_to_plot(why), false); }
-
-void FrequencyView::show_calculation(const velmarin::Calculation& calculation, bool earlier) {
-    show_plot(velmarin::make_plot(calculation), earlier);
-}
-
-void FrequencyView::show_plot(velmarin::Plot plot, bool earlier) {
-    plot_ = std::move(plot);
-    earlier_ = earlier;
+void FrequencyView::show_screen(velmarin::ViewScreen screen) {
+    plot_ = std::move(screen.plot);
+    earlier_ = screen.earlier;
     chosen_ = std::min(chosen_, int(plot_.markers.size()) - 1);
     setAccessibleDescription(from(plot_.description));
     lay_out();

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "plot.h"
+#include "session.h"
 
 // The circuit across frequency: |X(f)| on log-log axes, capacitive and
 // inductive in two colours, the resonance and the three harmonics marked,
@@ -21,11 +21,8 @@ public:
     // back when the view closes.
     explicit FrequencyView(QWidget* owner);
 
-    // Draws a completed calculation; `earlier` says a later run failed, so
-    // that this is the last completed one.
-    void show_calculation(const velmarin::Calculation& calculation, bool earlier);
-    // Draws nothing, and says why: no input has calculated yet.
-    void show_nothing(const std::string& why);
+    // Draws what the session gives it.
+    void show_screen(velmarin::ViewScreen screen);
 
     const velmarin::Plot& plot() const { return plot_; }
     // Where the plot is drawn, and a value's point in it.
@@ -55,7 +52,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void show_plot(velmarin::Plot plot, bool earlier);
     QList<Label> tick_labels(const QRect& area) const;
     void lay_out();
     QColor colour(velmarin::Kind kind) const;
