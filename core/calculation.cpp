@@ -133,7 +133,7 @@ private:
     }
 
     void fail(Cause cause) {
-        if (!stopped()) out_.stop = Stop{problem(cause), harmonic_, 0};
+        if (!stopped()) out_.stop = Stop{problem(cause), harmonic_};
     }
 
     const double f_, ls_, cs_;
@@ -187,5 +187,12 @@ Cause cause_of(Problem problem) {
 }
 
 Calculation calculate(const Inputs& inputs) { return Run(inputs).execute(); }
+
+double net_reactance(const Inputs& in, double ghz) {
+    const double w = (2 * PI) * ghz;
+    const double xl = in.ls == 0 ? zero_ls_reactance : w * in.ls;
+    const double xc = in.cs == 0 ? zero_cs_reactance : 1000 / (w * in.cs);
+    return xl - xc;
+}
 
 }  // namespace velmarin

@@ -54,7 +54,6 @@ enum class Cause { unreadable_input, division_by_zero, negative_square_root, ove
 struct Stop {
     Problem problem;
     int harmonic = 0;  // 0, 1, 2 for Fo, 2 Fo, 3 Fo, where the problem is at one
-    int input = 0;     // 0, 1, 2 for Fo, Ls, Cs, for an unreadable input
 };
 
 // The step (1 to 10, in the order they run) a run stopped at, and the cause.
@@ -73,6 +72,11 @@ struct Calculation {
     std::array<std::optional<Effective>, 3> effective;
     std::optional<Stop> stop;
 };
+
+// The series branch's net reactance at any frequency in GHz, in ohm:
+// XL - XC with the same operations and zero substitutions as the run's at
+// Fo. Its sign says the kind; it is not finite where a term overflows.
+double net_reactance(const Inputs& inputs, double ghz);
 
 // Runs the steps on inputs already read. On a step with no finite result it
 // stops there, keeping what the steps before it computed.

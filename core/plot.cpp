@@ -2,10 +2,10 @@
 #include "plot.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "accuracy.h"
 #include "presentation.h"
 
 namespace velmarin {
@@ -19,16 +19,10 @@ constexpr int samples_across = 600;
 constexpr int samples_near_resonance = 24;
 // How far below its top the y axis reaches: the dip at resonance goes to 0.
 constexpr double depth = 1e6;
+constexpr double unit_roundoff = 0x1p-53;
 
 double decade_below(double v) { return std::max(smallest, std::pow(10.0, std::floor(std::log10(v)))); }
 double decade_above(double v) { return std::min(1e308, std::pow(10.0, std::ceil(std::log10(v)))); }
-
-// Where a frequency lies: the calculation's own test, or, without a
-// resonance, the sign of the net reactance.
-Kind kind_at(std::optional<double> resonance, double ghz, double x) {
-    if (resonance) return ghz < *resonance ? Kind::capacitive : Kind::inductive;
-    return x < 0 ? Kind::capacitive : Kind::inductive;
-}
 
 // A tick's label: the value with its SI prefix and no trailing zeros.
 std::string tick_label(double value, int exponent, std::string_view unit) {
@@ -61,30 +55,38 @@ std::vector<Tick> ticks(double lo, double hi, int exponent, std::string_view uni
     return out;
 }
 
-double effective_value(double ghz, double x, Kind kind) {
-    const double w = (2 * PI) * ghz;
-    return kind == Kind::capacitive ? -1000 / (w * x) : x / w;
-}
+std::string kind_word(Kind kind) { return kind == Kind::capacitive ? ", capacitive" : ", inductive"; }
 
-std::string effective_text(double ghz, double x, Kind kind) {
-    const bool capacitive = kind == Kind::capacitive;
-    return si_text(effective_value(ghz, x, kind), capacitive ? -12 : -9, capacitive ? "F" : "H");
+// The read-out at harmonic k, from the calculation's own values and with
+// the digits they hold.
+std::string harmonic_read_out(const Calculation& c, int k) {
+    const auto i = std::size_t(k);
+    const Accuracy a = *accuracy(c, k);
+    const double x = (*c.net)[i];
+    const int x_digits = digits_held(a.reactance);
+    std::string out = si_text(c.harmonic[i], 9, "Hz") +
+                      ", X = " + (x_digits ? si_text(x, 0, "\u03A9", x_digits) : std::string("\u2248 0 \u03A9")) +
+                      ", " + effective_text(c, k);
+    if (digits_held(a.effective)) out += kind_word(c.effective[i]->kind);
+    return out;
 }
 
 constexpr const char* marker_names[] = {"Fo", "2\u00B7Fo", "3\u00B7Fo"};
 
 }  // namespace
 
-double net_reactance(const Inputs& in, double ghz) {
-    const double w = (2 * PI) * ghz;
-    const double xl = in.ls == 0 ? zero_ls_reactance : w * in.ls;
-    const double xc = in.cs == 0 ? zero_cs_reactance : 1000 / (w * in.cs);
-    return xl - xc;
+double to_pixel(double value, double lo, double hi, double p0, double p1) {
+    const double span = std::log(hi) - std::log(lo);
+    double t = value > 0 ? (std::log(value) - std::log(lo)) / span : -1;
+    t = std::isnan(t) ? -1 : std::clamp(t, -1.0, 2.0);
+    return p0 + t * (p1 - p0);
 }
 
-double to_pixel(double value, double lo, double hi, double p0, double p1) {
-    const double v = std::clamp(value, lo, hi);
-    return p0 + (std::log(v / lo) / std::log(hi / lo)) * (p1 - p0);
+double from_pixel(double pixel, double lo, double hi, double p0, double p1) {
+    const double t = (pixel - p0) / (p1 - p0);
+    if (!(t > 0)) return lo;
+    if (t >= 1) return hi;
+    return std::clamp(std::exp(std::log(lo) + t * (std::log(hi) - std::log(lo))), lo, hi);
 }
 
 Plot nothing_to_plot(const std::string& why) {
@@ -94,29 +96,31 @@ Plot nothing_to_plot(const std::string& why) {
 }
 
 Plot make_plot(const Calculation& c) {
-    if (!c.net || !c.effective[0] || !c.effective[1] || !c.effective[2])
-        return nothing_to_plot("the calculation stopped before the effective values.");
+    if (!c.resonance || !c.effective[2]) return nothing_to_plot("the calculation stopped before the effective values.");
     Plot plot{};
     plot.inputs = c.inputs;
     const Inputs& in = c.inputs;
-    const double f = in.frequency;
-    const std::optional<double> fres = c.resonance;
-    if (!(f > 0) || !std::isfinite(3 * f)) {
+    const double f = in.frequency, fres = *c.resonance;
+    plot.inputs_text = "Fo " + full_precision(in.frequency) + " GHz, Ls " + full_precision(in.ls) + " nH, Cs " +
+                       full_precision(in.cs) + " pF";
+    if (!(f > 0)) {
         plot.description = "Nothing can be drawn: a logarithmic frequency axis needs a Fo above 0.";
         return plot;
     }
-    const double lowest = std::min(f, fres.value_or(f)), highest = std::max(3 * f, fres.value_or(3 * f));
+    const double lowest = std::min(f, fres), highest = std::max(c.harmonic[2], fres);
     plot.f_min = decade_below(lowest / 10);
     plot.f_max = decade_above(std::min(largest / 2, highest) * 2);
 
+    // Spaced in logarithms, which hold any span of doubles.
     std::vector<double> at;
-    const double span = std::log(plot.f_max / plot.f_min);
-    for (int i = 0; i <= samples_across; ++i) at.push_back(plot.f_min * std::exp(span * i / samples_across));
-    if (fres && *fres > plot.f_min && *fres < plot.f_max)
+    const double log_min = std::log(plot.f_min), span = std::log(plot.f_max) - log_min;
+    for (int i = 0; i <= samples_across; ++i)
+        at.push_back(std::clamp(std::exp(log_min + span * i / samples_across), plot.f_min, plot.f_max));
+    if (fres > plot.f_min && fres < plot.f_max)
         for (int j = 1; j <= samples_near_resonance; ++j) {
             const double d = std::pow(2.0, -j);
-            at.push_back(*fres * (1 - d));
-            at.push_back(*fres * (1 + d));
+            at.push_back(fres * (1 - d));
+            at.push_back(fres * (1 + d));
         }
     for (int k = 0; k < 3; ++k) at.push_back(c.harmonic[std::size_t(k)]);
     std::sort(at.begin(), at.end());
@@ -125,48 +129,65 @@ Plot make_plot(const Calculation& c) {
     for (const double ghz : at) {
         const double x = net_reactance(in, ghz);
         const double m = std::isfinite(x) ? std::fabs(x) : largest;
-        plot.samples.push_back({ghz, m, kind_at(fres, ghz, x)});
+        plot.samples.push_back({ghz, m, ghz < fres ? Kind::capacitive : Kind::inductive});
         if (m > 0) top = std::max(top, m), bottom = std::min(bottom, m);
     }
     if (top == 0) top = 1, bottom = 1;
-    plot.x_max = decade_above(top * 1.01);
+    plot.x_max = decade_above(std::min(top, largest / 2) * 1.01);
     plot.x_min = std::max(decade_below(bottom), plot.x_max / depth);
     if (plot.x_max / plot.x_min < 10) plot.x_min = plot.x_max / 10;
 
     for (int k = 0; k < 3; ++k) {
         const auto i = std::size_t(k);
-        const Effective& e = *c.effective[i];
-        const bool capacitive = e.kind == Kind::capacitive;
         // The texts the main window's descriptions give.
-        plot.markers.push_back({marker_names[i], c.harmonic[i], (*c.net)[i],
-                                si_text(e.value, capacitive ? -12 : -9, capacitive ? "F" : "H"), e});
+        // A label stays short: where not one digit is known, just where it is.
+        const std::string label = digits_held(accuracy(c, k)->effective) ? effective_text(c, k) : "at resonance";
+        plot.markers.push_back({marker_names[i], c.harmonic[i], (*c.net)[i], label,
+                                std::string(marker_names[i]) + ": " + harmonic_read_out(c, k), c.effective[i]});
     }
-    if (fres) plot.markers.push_back({"Fres", *fres, net_reactance(in, *fres), "Fres " + resonance_description(c), {}});
+    // At resonance X is 0; what the arithmetic gives there is rounding.
+    const std::string fres_text = resonance_description(c);
+    const Marker resonance{"Fres", fres, 0, "Fres " + fres_text, "Fres: " + fres_text + ", X = 0 \u03A9, resonance",
+                           {}};
+    plot.markers.insert(std::upper_bound(plot.markers.begin(), plot.markers.end(), fres,
+                                         [](double v, const Marker& m) { return v < m.frequency; }),
+                        resonance);
 
     plot.f_ticks = ticks(plot.f_min, plot.f_max, 9, "Hz");
     plot.x_ticks = ticks(plot.x_min, plot.x_max, 0, "\u03A9");
     plot.description =
-        "The magnitude of the net reactance |X| in \u03A9 against frequency, both on logarithmic axes, "
-        "from " +
-        tick_label(plot.f_min, 9, "Hz") + " to " + tick_label(plot.f_max, 9, "Hz") + ": " +
-        (fres ? "capacitive below the resonance at " + resonance_description(c) + ", inductive above it."
-              : "no resonance, so one branch only.");
+        "The magnitude of the net reactance |X| in \u03A9 against frequency, both on logarithmic axes, from " +
+        tick_label(plot.f_min, 9, "Hz") + " to " + tick_label(plot.f_max, 9, "Hz") +
+        ": capacitive below the resonance at " + fres_text + ", inductive above it.";
     return plot;
 }
 
 std::string read_out(const Inputs& in, double ghz) {
-    const std::optional<double> fres = calculate(in).resonance;
-    const double x = net_reactance(in, ghz);
-    const Kind kind = kind_at(fres, ghz, x);
-    return si_text(ghz, 9, "Hz") + ", X = " + si_text(x, 0, "\u03A9") + ", " + effective_text(ghz, x, kind) +
-           (kind == Kind::capacitive ? ", capacitive" : ", inductive");
+    const Calculation c = calculate(in);
+    std::string out = si_text(ghz, 9, "Hz") + ", X = ";
+    const double w = (2 * PI) * ghz;
+    const double xl = w * in.ls, xc = 1000 / (w * in.cs), x = xl - xc;
+    if (!c.resonance) return out + "not computed: the inputs have no resonance";
+    if (!std::isfinite(x)) return out + "too large to compute";
+    const Kind kind = ghz < *c.resonance ? Kind::capacitive : Kind::inductive;
+    // The same bound as at the harmonics: the subtraction near resonance.
+    const double error = 6 * unit_roundoff * (std::fabs(xl) + std::fabs(xc)) / std::fabs(x) + 8 * unit_roundoff;
+    const int digits = digits_held(error);
+    if (digits == 0) return out + "\u2248 0 \u03A9, at resonance";
+    const double e = kind == Kind::capacitive ? -1000 / (w * x) : x / w;
+    out += si_text(x, 0, "\u03A9", digits) + ", ";
+    if (!std::isfinite(e)) return out + "an effective value too large to compute";
+    const bool capacitive = kind == Kind::capacitive;
+    return out + si_text(e, capacitive ? -12 : -9, capacitive ? "F" : "H", digits) + kind_word(kind);
 }
 
-std::string marker_read_out(const Plot& plot, std::size_t marker) {
-    const Marker& m = plot.markers[marker];
-    // At resonance X is 0; what the arithmetic gives there is rounding.
-    if (!m.effective) return m.name + ": " + si_text(m.frequency, 9, "Hz") + ", X = 0 \u03A9, resonance";
-    return m.name + ": " + read_out(plot.inputs, m.frequency);
+std::string marker_read_out(const Plot& plot, std::size_t marker) { return plot.markers[marker].read_out; }
+
+int next_marker(const Plot& plot, int chosen, bool forward) {
+    const int count = int(plot.markers.size());
+    if (count == 0) return -1;
+    if (forward) return chosen < 0 ? 0 : (chosen + 1) % count;
+    return chosen <= 0 ? count - 1 : chosen - 1;
 }
 
 std::string markers_table(const Plot& plot) {
@@ -180,6 +201,106 @@ std::string markers_table(const Plot& plot) {
             out += "\t\t\t";
         }
         out += "\n";
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int gap = 6;      // between a label and what it stands beside
+constexpr int padding = 2;  // kept free around every label
+constexpr int dot_radius = 4;
+
+Rect grown(const Rect& r, int by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+
+double distance(Point p, const Rect& r) {
+    const double dx = std::max({double(r.x) - p.x, 0.0, p.x - r.right()});
+    const double dy = std::max({double(r.y) - p.y, 0.0, p.y - r.bottom()});
+    return std::hypot(dx, dy);
+}
+
+}  // namespace
+
+Point marker_point(const Plot& plot, const Rect& area, std::size_t marker) {
+    const Marker& m = plot.markers[marker];
+    // The resonance's X is 0, at the foot of the axis.
+    return {to_pixel(m.frequency, plot.f_min, plot.f_max, area.x, area.right() - 1),
+            m.effective ? to_pixel(std::fabs(m.reactance), plot.x_min, plot.x_max, area.bottom() - 1, area.y)
+                        : area.bottom() - 1.0};
+}
+
+Rect marker_dot(Point at) {
+    return {int(std::lround(at.x)) - dot_radius - 1, int(std::lround(at.y)) - dot_radius - 1, 2 * dot_radius + 3,
+            2 * dot_radius + 3};
+}
+
+Rect resonance_line(const Plot& plot, const Rect& area) {
+    for (std::size_t i = 0; i < plot.markers.size(); ++i)
+        if (!plot.markers[i].effective) return {int(std::lround(marker_point(plot, area, i).x)) - 1, area.y, 3, area.h};
+    return {area.x, area.y, 0, 0};
+}
+
+std::vector<PlacedLabel> place_labels(const Plot& plot, const Rect& area, const std::vector<int>& widths, int h) {
+    const std::size_t n = plot.markers.size();
+    std::vector<PlacedLabel> out(n);
+    std::vector<Rect> taken;
+    std::size_t resonance = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (plot.markers[i].effective) taken.push_back(marker_dot(marker_point(plot, area, i)));
+        else resonance = i;
+    }
+    if (resonance < n) taken.push_back(resonance_line(plot, area));
+    const auto free = [&](const Rect& r) {
+        if (!area.contains(r)) return false;
+        return std::none_of(taken.begin(), taken.end(), [&](const Rect& t) { return grown(t, padding).intersects(r); });
+    };
+    const auto settle = [&](std::size_t i, const Rect& r, bool leader, bool fits) {
+        out[i] = {r, leader, fits};
+        taken.push_back(r);
+    };
+    const int step = h + padding;
+
+    // The resonance's label first, beside the top of its line, lower down
+    // where that is taken.
+    if (resonance < n) {
+        const int w = widths[resonance], line = resonance_line(plot, area).x + 1;
+        bool done = false;
+        for (int y = area.y + gap; !done && y + h <= area.bottom(); y += step)
+            for (const int x : {line + gap, line - gap - w})
+                if (!done && free({x, y, w, h})) settle(resonance, {x, y, w, h}, false, true), done = true;
+        if (!done) settle(resonance, {std::clamp(line + gap, area.x, area.right() - w), area.y, w, h}, false, false);
+    }
+
+    // Each harmonic's beside its dot, in rings further out where that is
+    // taken; then the free place nearest the dot, joined by a leader.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i == resonance) continue;
+        const int w = widths[i];
+        const Point p = marker_point(plot, area, i);
+        const int px = int(std::lround(p.x)), py = int(std::lround(p.y));
+        const int left = area.x + padding, right = area.right() - padding - w;
+        const auto clamp_x = [&](int x) { return std::max(left, std::min(x, right)); };
+        bool done = false;
+        for (int ring = 0; !done && ring * step <= area.h; ++ring) {
+            const int above = py - dot_radius - gap - h - ring * step, below = py + dot_radius + gap + ring * step;
+            for (const auto& [x, y] : {std::pair{px + gap, above}, std::pair{px + gap, below},
+                                       std::pair{px - gap - w, above}, std::pair{px - gap - w, below}}) {
+                const Rect r{clamp_x(x), y, w, h};
+                if (done || !free(r)) continue;
+                settle(i, r, distance(p, r) > 3 * gap + dot_radius, true);
+                done = true;
+            }
+        }
+        if (done) continue;
+        std::optional<Rect> nearest;
+        for (int y = area.y; y + h <= area.bottom(); y += step / 2)
+            for (int x = area.x; x + w <= area.right(); x += 4)
+                if (const Rect r{x, y, w, h}; free(r) && (!nearest || distance(p, r) < distance(p, *nearest)))
+                    nearest = r;
+        if (nearest) settle(i, *nearest, true, true);
+        else settle(i, {clamp_x(px + gap), std::clamp(py - h, area.y, area.bottom() - h), w, h}, false, false);
     }
     return out;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,13 +11,8 @@
 namespace velmarin {
 
 // The circuit across frequency, as a log-log plot of |X(f)| shows it: the
-// curve, the marked frequencies and the axes, in values; a window maps them
-// to pixels with to_pixel. Made from a calculation's inputs, with the same
-// arithmetic, so that the plot and the boxes agree.
-
-// The series branch's net reactance at a frequency in GHz, in ohm: XL - XC,
-// with the same zero substitutions as the calculation. Its sign says the kind.
-double net_reactance(const Inputs& inputs, double ghz);
+// curve, the marked frequencies, the axes and where the labels go, in
+// values and pixels; a window only paints them.
 
 struct Sample {
     double frequency;  // GHz
@@ -28,8 +24,9 @@ struct Sample {
 struct Marker {
     std::string name;                    // "Fo", "2·Fo", "3·Fo", "Fres"
     double frequency;                    // GHz
-    double reactance;                    // X in ohm, signed
+    double reactance;                    // X in ohm, signed: the calculation's own at a harmonic
     std::string label;                   // what is written beside it: the effective value, or "Fres 8.388 GHz"
+    std::string read_out;                // what the read-out says at it, from the calculation's own values
     std::optional<Effective> effective;  // the calculation's own; none for the resonance
 };
 
@@ -44,16 +41,19 @@ struct Plot {
     double f_min, f_max;          // GHz, the x axis
     double x_min, x_max;          // ohm, the y axis
     std::vector<Sample> samples;  // in rising frequency
-    std::vector<Marker> markers;  // Fo, 2 Fo, 3 Fo, then Fres if there is one
+    std::vector<Marker> markers;  // in rising frequency, the resonance among them
     std::vector<Tick> f_ticks, x_ticks;
     std::string description;  // what is plotted, in a sentence
+    std::string inputs_text;  // the inputs as read, for a copy of the picture
 };
 
-// The plot of a calculation's inputs. Without a resonance (Ls or Cs 0, or
-// of opposite signs) one branch is drawn; the range holds Fo, 3 Fo and Fres
-// with a decade below and at least a factor of two above. A calculation
-// that stopped before its effective values has nothing to plot: that plot
-// says so.
+inline constexpr const char* frequency_title = "Frequency";
+inline constexpr const char* reactance_title = "|X| (\u03A9)";
+
+// The plot of a completed calculation's inputs: the range holds Fo, 3 Fo
+// and Fres with a decade below and at least a factor of two above. A
+// calculation that stopped before its effective values has nothing to
+// plot: that plot says so.
 Plot make_plot(const Calculation& calculation);
 
 // A plot with nothing drawn, whose description says so and why, as the
@@ -61,17 +61,60 @@ Plot make_plot(const Calculation& calculation);
 Plot nothing_to_plot(const std::string& why);
 
 // A value's place between lo and hi on a logarithmic axis, mapped linearly
-// onto the pixels p0 to p1.
+// onto the pixels p0 to p1, computed in logarithms so that any span of
+// doubles maps. Values outside the axis map outside the pixels, but never
+// further than the axis's length beyond either end: every result is
+// finite and in reach of an int.
 double to_pixel(double value, double lo, double hi, double p0, double p1);
+// The value at a pixel: to_pixel's inverse on [p0, p1].
+double from_pixel(double pixel, double lo, double hi, double p0, double p1);
 
 // What the read-out says at a frequency: "2.500 GHz, X = -15.21 Ω, 2.375 pF, capacitive".
 std::string read_out(const Inputs& inputs, double ghz);
 
-// What the read-out says at a marker: "Fo: " and the read-out there, or for
-// the resonance "Fres: 8.388 GHz, X = 0 Ω, resonance".
+// What the read-out says at a marker: its name and its read-out.
 std::string marker_read_out(const Plot& plot, std::size_t marker);
+
+// The marker after (or before) `chosen` in frequency, round the ends; -1
+// chooses none, from which the first step goes to an end.
+int next_marker(const Plot& plot, int chosen, bool forward);
 
 // The markers as a tab-separated table with a header row, at full precision.
 std::string markers_table(const Plot& plot);
+
+// ---------------------------------------------------------------------------
+// Where the markers' labels go.
+
+struct Rect {
+    int x, y, w, h;
+    int right() const { return x + w; }
+    int bottom() const { return y + h; }
+    bool intersects(const Rect& o) const { return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom(); }
+    bool contains(const Rect& o) const {
+        return o.x >= x && o.y >= y && o.right() <= right() && o.bottom() <= bottom();
+    }
+};
+
+struct PlacedLabel {
+    Rect rect;
+    bool leader;  // drawn away from its marker: a line joins the two
+    bool fits;    // false only where the plot is too small for every label
+};
+
+// The markers' pixel points in `area` (x right, y down).
+struct Point {
+    double x, y;
+};
+Point marker_point(const Plot& plot, const Rect& area, std::size_t marker);
+
+// The dot drawn at a marker, and the resonance's line, which no label covers.
+Rect marker_dot(Point at);
+Rect resonance_line(const Plot& plot, const Rect& area);
+
+// A rectangle for each marker's label, `widths[i]` wide and `height` high,
+// inside `area`: none over another, over a marker's dot or over the
+// resonance's line; beside its marker where there is room, else as near as
+// there is, with a leader.
+std::vector<PlacedLabel> place_labels(const Plot& plot, const Rect& area, const std::vector<int>& widths, int height);
 
 }  // namespace velmarin

@@ -62,8 +62,7 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         if (!isValid()) return {};
-        const velmarin::Marker& m = view_->plot().markers[std::size_t(index_)];
-        const QPoint p = view_->point_of(m.frequency, std::fabs(m.reactance)).toPoint();
+        const QPoint p = view_->marker_point(std::size_t(index_)).toPoint();
         return QRect(view_->mapToGlobal(p) - QPoint(4, 4), QSize(9, 9));
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
@@ -150,7 +149,9 @@ void FrequencyView::lay_out() {
     int widest = 0;
     for (const velmarin::Tick& t : plot_.x_ticks) widest = std::max(widest, m.horizontalAdvance(from(t.label)));
     const int top = m.height() + 2 * gap;  // the note and the legend
-    area_ = rect().adjusted(widest + 2 * gap, top, -3 * gap, -(m.height() + 2 * gap));
+    // The tick labels and, outside them, the axes' titles: the y axis's
+    // turned along the left edge.
+    area_ = rect().adjusted(m.height() + widest + 3 * gap, top, -3 * gap, -(2 * m.height() + 3 * gap));
 }
 
 QRect FrequencyView::plot_area() const { return area_; }
@@ -169,6 +170,12 @@ QPointF FrequencyView::point_of(double ghz, double ohm) const {
     const QRect a = plot_area();
     return {velmarin::to_pixel(ghz, plot_.f_min, plot_.f_max, a.left(), a.right()),
             velmarin::to_pixel(ohm, plot_.x_min, plot_.x_max, a.bottom(), a.top())};
+}
+
+QPointF FrequencyView::marker_point(std::size_t marker) const {
+    const QRect a = plot_area();
+    const velmarin::Point p = velmarin::marker_point(plot_, {a.x(), a.y(), a.width(), a.height()}, marker);
+    return {p.x, p.y};
 }
 
 QColor FrequencyView::colour(velmarin::Kind kind) const {
@@ -207,6 +214,14 @@ QList<FrequencyView::Label> FrequencyView::tick_labels(const QRect& a) const {
 
 QList<FrequencyView::Label> FrequencyView::labels() const { return tick_labels(plot_area()); }
 
+std::vector<velmarin::PlacedLabel> FrequencyView::marker_labels() const {
+    const QFontMetrics m(font());
+    std::vector<int> widths;
+    for (const velmarin::Marker& mk : plot_.markers) widths.push_back(m.horizontalAdvance(from(mk.label)));
+    const QRect a = plot_area();
+    return velmarin::place_labels(plot_, {a.x(), a.y(), a.width(), a.height()}, widths, m.height());
+}
+
 QString FrequencyView::read_out_text() const {
     if (plot_.samples.empty()) return {};
     if (chosen_ >= 0) return from(velmarin::marker_read_out(plot_, std::size_t(chosen_)));
@@ -215,14 +230,21 @@ QString FrequencyView::read_out_text() const {
 
 void FrequencyView::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    paint(p, false);
+}
+
+void FrequencyView::paint(QPainter& p, bool for_copy) {
     const QRect a = plot_area();
     const QFontMetrics m(font());
     const QColor text = palette().color(QPalette::Text);
     const QColor grid = colour::visible_line(palette().color(QPalette::Mid), palette().color(QPalette::Base), text);
 
-    if (earlier_)
-        p.setPen(text), p.drawText(QRect(gap, gap, width() - 2 * gap, m.height()), Qt::AlignLeft,
-                                   QStringLiteral("The last calculation failed: this is the last completed one."));
+    // A copy carries what was drawn from, in the place of the note.
+    p.setPen(text);
+    if (for_copy) p.drawText(QRect(gap, gap, width() - 2 * gap, m.height()), Qt::AlignLeft, from(plot_.inputs_text));
+    else if (earlier_)
+        p.drawText(QRect(gap, gap, width() - 2 * gap, m.height()), Qt::AlignLeft,
+                   QStringLiteral("The last calculation failed: this is the last completed one."));
     if (plot_.samples.empty()) {
         p.setPen(text);
         p.drawText(a, Qt::AlignCenter | Qt::TextWordWrap, from(plot_.description));
@@ -241,6 +263,14 @@ void FrequencyView::paintEvent(QPaintEvent*) {
     }
     p.setPen(text);
     for (const Label& l : tick_labels(a)) p.drawText(l.rect, Qt::AlignCenter, l.text);
+    p.drawText(QRect(a.left(), height() - gap - m.height(), a.width(), m.height()), Qt::AlignCenter,
+               QString::fromUtf8(velmarin::frequency_title));
+    p.save();
+    p.translate(gap, a.center().y());
+    p.rotate(-90);
+    p.drawText(QRect(-a.height() / 2, 0, a.height(), m.height()), Qt::AlignCenter,
+               QString::fromUtf8(velmarin::reactance_title));
+    p.restore();
     p.setPen(QPen(text, 1));
     p.drawRect(a);
 
@@ -262,32 +292,32 @@ void FrequencyView::paintEvent(QPaintEvent*) {
     }
     p.restore();
 
-    // The resonance, and the markers with their values.
+    // The resonance, the markers, and their labels where the placement puts them.
+    const std::vector<velmarin::PlacedLabel> placed = marker_labels();
     for (std::size_t i = 0; i < plot_.markers.size(); ++i) {
         const velmarin::Marker& mk = plot_.markers[i];
-        const QPointF at = point_of(mk.frequency, std::fabs(mk.reactance));
-        const QString label = from(mk.label);
-        const int w = m.horizontalAdvance(label);
+        const QPointF at = marker_point(i);
+        const velmarin::Rect& r = placed[i].rect;
+        const QRect box(r.x, r.y, r.w, r.h);
         if (!mk.effective) {
             p.setPen(QPen(text, 1, Qt::DashLine));
             p.drawLine(QPointF(at.x(), a.top()), QPointF(at.x(), a.bottom()));
-            const int x = std::clamp(qRound(at.x()) + gap, a.left() + gap, a.right() - gap - w);
-            p.setPen(text);
-            p.drawText(QRect(x, a.top() + gap, w, m.height()), Qt::AlignLeft, label);
-            continue;
+        } else {
+            if (placed[i].leader) {
+                p.setPen(QPen(grid, 1));
+                const QPointF end(std::clamp(at.x(), qreal(box.left()), qreal(box.right())),
+                                  std::clamp(at.y(), qreal(box.top()), qreal(box.bottom())));
+                p.drawLine(at, end);
+            }
+            p.setPen(QPen(text, int(i) == chosen_ ? 2 : 1));
+            p.setBrush(colour(mk.effective->kind));
+            p.setRenderHint(QPainter::Antialiasing);
+            p.drawEllipse(at, 4, 4);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setBrush(Qt::NoBrush);
         }
-        p.setPen(QPen(text, int(i) == chosen_ ? 2 : 1));
-        p.setBrush(colour(mk.effective->kind));
-        p.setRenderHint(QPainter::Antialiasing);
-        p.drawEllipse(at, 4, 4);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setBrush(Qt::NoBrush);
-        // Beside the marker, staggered so that close ones do not collide,
-        // and inside the plot.
-        const int x = std::clamp(qRound(at.x()) + gap, a.left() + gap, a.right() - gap - w);
-        const int y = std::clamp(qRound(at.y()) - gap - m.height() - int(i) * (m.height() / 2),
-                                 a.top() + m.height() + 2 * gap, a.bottom() - gap - m.height());
-        p.drawText(QRect(x, y, w, m.height()), Qt::AlignLeft, label);
+        p.setPen(text);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, from(mk.label));
     }
 
     // The legend, at the top right, above the plot.
@@ -305,7 +335,7 @@ void FrequencyView::paintEvent(QPaintEvent*) {
     }
 
     // The read-out, at the cursor or the chosen marker, kept inside the plot.
-    const QString shown = read_out_text();
+    const QString shown = for_copy ? QString() : read_out_text();
     if (!shown.isEmpty()) {
         const double ghz = chosen_ >= 0 ? plot_.markers[std::size_t(chosen_)].frequency : *hover_;
         const qreal cx = point_of(ghz, plot_.x_min).x();
@@ -325,8 +355,7 @@ void FrequencyView::mouseMoveEvent(QMouseEvent* event) {
     const QRect a = plot_area();
     hover_.reset();
     if (a.contains(event->position().toPoint()) && !plot_.samples.empty())
-        hover_ = plot_.f_min *
-                 std::exp((event->position().x() - a.left()) / a.width() * std::log(plot_.f_max / plot_.f_min));
+        hover_ = velmarin::from_pixel(event->position().x(), plot_.f_min, plot_.f_max, a.left(), a.right());
     chosen_ = -1;
     update();
 }
@@ -363,22 +392,29 @@ void FrequencyView::hideEvent(QHideEvent* event) {
 }
 
 void FrequencyView::keyPressEvent(QKeyEvent* event) {
-    const int count = int(plot_.markers.size());
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_F2: close(); return;
     case Qt::Key_Right:
     case Qt::Key_Left:
-        if (count == 0) return;
-        chosen_ = event->key() == Qt::Key_Right ? (chosen_ + 1) % count : (chosen_ <= 0 ? count - 1 : chosen_ - 1);
+        chosen_ = velmarin::next_marker(plot_, chosen_, event->key() == Qt::Key_Right);
         update();
         return;
     default: break;
     }
     if (event->matches(QKeySequence::Copy)) {
-        // The picture and the markers' table.
+        // The picture as drawn, with the inputs it was drawn from and without
+        // the passing read-out, and the markers' table.
+        QImage picture(size() * devicePixelRatio(), QImage::Format_RGB32);
+        picture.setDevicePixelRatio(devicePixelRatio());
+        picture.fill(palette().color(QPalette::Base));
+        {
+            QPainter p(&picture);
+            p.setFont(font());
+            paint(p, true);
+        }
         auto* data = new QMimeData;
-        data->setImageData(grab().toImage());
+        data->setImageData(picture);
         data->setText(from(velmarin::markers_table(plot_)));
         QGuiApplication::clipboard()->setMimeData(data);
         return;

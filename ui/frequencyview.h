@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "session.h"
 
@@ -28,6 +29,8 @@ public:
     // Where the plot is drawn, and a value's point in it.
     QRect plot_area() const;
     QPointF point_of(double ghz, double ohm) const;
+    // Where a marker is drawn: its value's point, or for the resonance the foot of its line.
+    QPointF marker_point(std::size_t marker) const;
     // Whether it says that it shows the last completed run, a later one having failed.
     bool showsEarlier() const { return earlier_; }
     // The marker the keyboard has chosen, -1 for none.
@@ -40,6 +43,8 @@ public:
         QRect rect;
     };
     QList<Label> labels() const;
+    // Where each marker's label is drawn, in marker order.
+    std::vector<velmarin::PlacedLabel> marker_labels() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +58,7 @@ protected:
 
 private:
     QList<Label> tick_labels(const QRect& area) const;
+    void paint(QPainter& p, bool for_copy);
     void lay_out();
     QColor colour(velmarin::Kind kind) const;
 

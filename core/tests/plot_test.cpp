@@ -4,12 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "presentation.h"
 
 namespace velmarin {
 namespace {
+
+// The marker of harmonic k (0 to 2): markers run in frequency, the
+// resonance among them.
+const Marker& harmonic(const Plot& plot, int k) {
+    for (const Marker& m : plot.markers)
+        if (m.effective && k-- == 0) return m;
+    throw std::logic_error("no such harmonic");
+}
 
 std::vector<std::string> labels_of(const std::vector<Tick>& ticks) {
     std::vector<std::string> out;
@@ -29,6 +38,7 @@ TEST(Plot, RangeHoldsFoThreeFoAndFresWithMarginsAndTicksAtOneTwoFive) {
     EXPECT_GE(plot.x_max / plot.x_min, 10);
     ASSERT_EQ(plot.markers.size(), 4u);
     EXPECT_EQ(plot.markers[3].label, "Fres 8.388 GHz");
+    EXPECT_EQ(plot.inputs_text, "Fo 1.9 GHz, Ls 0.12 nH, Cs 3 pF");
 }
 
 TEST(Plot, MarkersSayWhatTheBoxesDescriptionsSay) {
@@ -39,8 +49,8 @@ TEST(Plot, MarkersSayWhatTheBoxesDescriptionsSay) {
             const std::string description = effective_description(c, k, nullptr);
             const std::size_t line = description.find('\n') + 1;
             const std::string value = description.substr(line, description.find(',', line) - line);
-            EXPECT_EQ(plot.markers[std::size_t(k)].label, value) << f;
-            EXPECT_EQ(plot.markers[std::size_t(k)].frequency, c.harmonic[std::size_t(k)]);
+            EXPECT_EQ(harmonic(plot, k).label, value) << f;
+            EXPECT_EQ(harmonic(plot, k).frequency, c.harmonic[std::size_t(k)]);
         }
     }
 }
@@ -62,23 +72,51 @@ TEST(Plot, CurveIsTheCalculationsReactanceWithItsKind) {
     EXPECT_LT(closest, 1e-5);
 }
 
-TEST(Plot, MapsValuesToPixelsLogarithmically) {
-    EXPECT_DOUBLE_EQ(to_pixel(0.1, 0.1, 100, 10, 610), 10);
-    EXPECT_DOUBLE_EQ(to_pixel(100, 0.1, 100, 10, 610), 610);
-    EXPECT_NEAR(to_pixel(10, 0.1, 100, 10, 610), 410, 1e-9);   // two of three decades
-    EXPECT_NEAR(to_pixel(1, 1e-3, 1e3, 500, 100), 300, 1e-9);  // upward, like a y axis
-    EXPECT_DOUBLE_EQ(to_pixel(1e-9, 0.1, 100, 10, 610), 10);   // outside: at the edge
-    EXPECT_DOUBLE_EQ(to_pixel(0, 0.1, 100, 10, 610), 10);
+// Computed in logarithms, so that any span of doubles maps; outside the
+// axis, outside the pixels but within one length of them; and back.
+TEST(Plot, MapsValuesToPixelsAndBackLogarithmically) {
+    const struct {
+        double value, lo, hi, p0, p1, pixel;
+    } cases[] = {
+        {0.1, 0.1, 100, 10, 610, 10},       {100, 0.1, 100, 10, 610, 610},
+        {10, 0.1, 100, 10, 610, 410},       {1, 1e-3, 1e3, 500, 100, 300},        // upward, like a y axis
+        {1e-9, 0.1, 100, 10, 610, -590},    {0, 0.1, 100, 10, 610, -590},         // below: one length beyond at most
+        {1e300, 0.1, 100, 10, 610, 1210},   {1e150, 1e-300, 1e300, 0, 600, 450},  // a span no double holds
+        {1e-300, 1e-300, 1e300, 0, 600, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_NEAR(to_pixel(c.value, c.lo, c.hi, c.p0, c.p1), c.pixel, 1e-9);
+        if (c.value >= c.lo && c.value <= c.hi) {
+            EXPECT_NEAR(from_pixel(c.pixel, c.lo, c.hi, c.p0, c.p1), c.value, 1e-12 * c.value);
+        }
+    }
+    EXPECT_NEAR(to_pixel(std::nan(""), 0.1, 100, 10, 610), -590, 1e-9);
+    EXPECT_EQ(from_pixel(-5, 0.1, 100, 10, 610), 0.1);  // outside the pixels: at the axis's end
+}
+
+// Left and Right go by frequency, whichever side of the harmonics Fres is.
+TEST(Plot, MarkersRunInFrequency) {
+    for (const double f : {1.9, 5.0, 10.0}) {
+        const Plot plot = make_plot(calculate(Inputs{f, 0.12, 3.0}));
+        ASSERT_EQ(plot.markers.size(), 4u);
+        for (std::size_t i = 1; i < plot.markers.size(); ++i)
+            EXPECT_LE(plot.markers[i - 1].frequency, plot.markers[i].frequency);
+        int chosen = -1;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(chosen = next_marker(plot, chosen, true), i);
+        EXPECT_EQ(next_marker(plot, chosen, true), 0);
+        EXPECT_EQ(next_marker(plot, 0, false), 3);
+        EXPECT_EQ(next_marker(plot, -1, false), 3);
+    }
+    EXPECT_EQ(next_marker(nothing_to_plot("why"), -1, true), -1);
 }
 
 // The whole range the calculation accepts: finite axes, a bounded number of
 // ticks and samples, no NaN, whatever the inputs.
 TEST(Plot, DrawsSensiblyAtTheEdges) {
-    const Inputs cases[] = {{1.9, -0.12, -3.0},
-                            {1e300, 1e-300, 1e-300},
-                            {1e-300, 1e150, 1e150},
-                            {5e307, 1e-150, 1e-150},
-                            {1.9, 1e-300, 1e300}};
+    const Inputs cases[] = {{1.9, -0.12, -3.0},      {1e300, 1e-300, 1e-300}, {1e-300, 1e150, 1e150},
+                            {5e307, 1e-150, 1e-150}, {1.9, 1e-300, 1e300},    {9e306, 0.12, 3.0},
+                            {1e-300, 1e-300, 1},     {1e-302, 0.12, 3.0}};
     for (const Inputs& in : cases) {
         SCOPED_TRACE(std::to_string(in.frequency) + " " + std::to_string(in.ls) + " " + std::to_string(in.cs));
         const Calculation c = calculate(in);
@@ -91,8 +129,21 @@ TEST(Plot, DrawsSensiblyAtTheEdges) {
         EXPECT_LE(plot.f_ticks.size(), 40u);
         EXPECT_LE(plot.x_ticks.size(), 40u);
         EXPECT_LE(plot.samples.size(), 700u);
-        for (const Sample& s : plot.samples) EXPECT_FALSE(std::isnan(s.magnitude));
+        EXPECT_EQ(plot.samples.size(), 652u);  // every input that completes draws
+        for (const Sample& s : plot.samples) {
+            EXPECT_FALSE(std::isnan(s.magnitude));
+            for (const double p : {to_pixel(s.frequency, plot.f_min, plot.f_max, 0, 600),
+                                   to_pixel(s.magnitude, plot.x_min, plot.x_max, 400, 0)})
+                EXPECT_TRUE(p >= -600 && p <= 1200) << p;
+        }
         EXPECT_FALSE(plot.description.empty());
+        // No "inf" or "nan" in what a person reads, at the ends or the markers.
+        for (const double ghz : {plot.f_min, plot.f_max, std::sqrt(plot.f_min) * std::sqrt(plot.f_max)}) {
+            const std::string r = read_out(in, ghz);
+            EXPECT_EQ(r.find("inf"), std::string::npos) << r;
+            EXPECT_EQ(r.find("nan"), std::string::npos) << r;
+        }
+        for (const Marker& m : plot.markers) EXPECT_EQ(m.read_out.find("inf"), std::string::npos) << m.read_out;
     }
     // A frequency a logarithmic axis cannot hold: said, not drawn.
     const Plot negative = make_plot(calculate(Inputs{-1.9, 0.12, 3.0}));
@@ -122,11 +173,74 @@ TEST(Plot, ReadOutAndMarkersTable) {
     EXPECT_EQ(read_out(plot.inputs, 1.9), "1.900 GHz, X = -26.49 \u03A9, 3.162 pF, capacitive");
     EXPECT_EQ(marker_read_out(plot, 0), "Fo: 1.900 GHz, X = -26.49 \u03A9, 3.162 pF, capacitive");
     EXPECT_EQ(marker_read_out(plot, 3), "Fres: 8.388 GHz, X = 0 \u03A9, resonance");
+    // At a marker, the calculation's own values, which the curve's
+    // arithmetic at 3 Fo can round otherwise; near resonance only the
+    // digits they hold.
+    const Calculation c = calculate(Inputs{1.9, 0.12, 3.0});
+    EXPECT_EQ(harmonic(plot, 2).read_out, "3\u00B7Fo: 5.700 GHz, X = " + si_text((*c.net)[2], 0, "\u03A9") + ", " +
+                                              effective_text(c, 2) + ", capacitive");
+    const Plot near = make_plot(calculate(Inputs{8.388202160501809, 0.12, 3.0}));
+    EXPECT_EQ(harmonic(near, 0).read_out.rfind("Fo: 8.388 GHz, X = \u2248 0 \u03A9, at resonance (within ", 0), 0u);
+    EXPECT_NE(read_out(near.inputs, 8.388202160501809).find("\u2248 0 \u03A9, at resonance"), std::string::npos);
     const std::string table = markers_table(plot);
     EXPECT_EQ(table.substr(0, table.find('\n')),
               "Marker\tFrequency (GHz)\tNet reactance (\u03A9)\tEffective value\tUnit\tType");
     EXPECT_NE(table.find("\nFo\t1.9\t"), std::string::npos);
     EXPECT_NE(table.find("\tpF\tCap\n"), std::string::npos);
+}
+
+// Where the labels go, at the view's smallest, default and a large size,
+// for inputs whose markers crowd: none over another, over a marker's dot
+// or over the resonance's line, all inside the plot; a leader only where
+// the label had to move away.
+TEST(LabelPlacement, KeepsLabelsApartAndInside) {
+    const struct {
+        Inputs inputs;
+        const char* what;
+    } cases[] = {
+        {{1.9, 0.12, 3.0}, "the worked example"},           {{0.01, 0.12, 3.0}, "Fo 10 MHz: three labels in one pile"},
+        {{2.4, 2.2, 1.5}, "2.4 GHz, Ls 2.2 nH, Cs 1.5 pF"}, {{8.388202160501809, 0.12, 3.0}, "Fo at Fres"},
+        {{9e306, 0.12, 3.0}, "an axis no double spans"},
+    };
+    const int height = 15;
+    for (const auto& c : cases) {
+        for (const auto& [w, h] : {std::pair{480, 300}, std::pair{640, 400}, std::pair{1280, 800}}) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            const Plot plot = make_plot(calculate(c.inputs));
+            // The view's own margins: tick labels and titles at the left and below.
+            const Rect area{78, 27, w - 96, h - 75};
+            std::vector<int> widths;
+            for (const Marker& m : plot.markers) {
+                int characters = 0;
+                for (const char ch : m.label) characters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+                widths.push_back(7 * characters);
+            }
+            const std::vector<PlacedLabel> placed = place_labels(plot, area, widths, height);
+            ASSERT_EQ(placed.size(), plot.markers.size());
+            const Rect line = resonance_line(plot, area);
+            for (std::size_t i = 0; i < placed.size(); ++i) {
+                const Rect& r = placed[i].rect;
+                SCOPED_TRACE(plot.markers[i].label);
+                EXPECT_TRUE(placed[i].fits);
+                EXPECT_EQ(r.w, widths[i]);
+                EXPECT_TRUE(area.contains(r));
+                EXPECT_FALSE(r.intersects(line));
+                for (std::size_t j = 0; j < placed.size(); ++j) {
+                    if (j != i) {
+                        EXPECT_FALSE(r.intersects(placed[j].rect)) << plot.markers[j].label;
+                    }
+                    if (plot.markers[j].effective) {
+                        EXPECT_FALSE(r.intersects(marker_dot(marker_point(plot, area, j)))) << plot.markers[j].name;
+                    }
+                }
+                if (!placed[i].leader && plot.markers[i].effective) {
+                    const Point p = marker_point(plot, area, i);
+                    EXPECT_LT(std::fabs(r.x + r.w / 2.0 - p.x), r.w / 2.0 + 30);
+                    EXPECT_LT(std::fabs(r.y + r.h / 2.0 - p.y), 45);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1117,13 +1117,14 @@ private slots:
         // The window goes on working, and a Calculate redraws the view.
         type_into("freq_txt", "10");
         press_calculate();
-        QCOMPARE(QString::fromStdString(view->plot().markers[0].label), QString("35.57 pH"));
+        // Markers run in frequency: at 10 GHz the resonance comes first.
+        QCOMPARE(QString::fromStdString(view->plot().markers[1].label), QString("35.57 pH"));
         // A failed run keeps the last completed one, and says so.
         type_into("Ls_txt", "0");
         press_calculate();
         dismiss_messages();
         QVERIFY(view->showsEarlier());
-        QCOMPARE(QString::fromStdString(view->plot().markers[0].label), QString("35.57 pH"));
+        QCOMPARE(QString::fromStdString(view->plot().markers[1].label), QString("35.57 pH"));
         view->activateWindow();
         QTest::keyClick(view, Qt::Key_Escape);
         QTRY_VERIFY(!view->isVisible());
@@ -1176,12 +1177,29 @@ private slots:
             const QImage image = view->grab().toImage().scaled(view->size());
             const velmarin::Plot& plot = view->plot();
             const QRect area = view->plot_area();
-            for (const velmarin::Marker& m : plot.markers) {
-                const QPoint at = view->point_of(m.frequency, std::fabs(m.reactance)).toPoint();
+            // Each marker's dot, in its kind's colour, where its value maps;
+            // each label's text inside the rectangle the placement gives it.
+            const std::vector<velmarin::PlacedLabel> placed = view->marker_labels();
+            for (std::size_t i = 0; i < plot.markers.size(); ++i) {
+                const velmarin::Marker& m = plot.markers[i];
+                const QPoint at = view->marker_point(i).toPoint();
                 QVERIFY2(area.contains(at), m.name.c_str());
+                if (m.effective) {
+                    QCOMPARE(at, view->point_of(m.frequency, std::fabs(m.reactance)).toPoint());
+                    const QColor c = image.pixelColor(at);
+                    QVERIFY2(m.effective->kind == velmarin::Kind::capacitive ? c.blue() > c.red() + 60
+                                                                             : c.red() > c.blue() + 60,
+                             m.name.c_str());
+                }
+                const velmarin::Rect& r = placed[i].rect;
+                int inked = 0;
+                for (int y = r.y; y < r.bottom(); ++y)
+                    for (int x = r.x; x < r.right(); ++x) inked += image.pixelColor(x, y).lightness() < 100;
+                QVERIFY2(inked > 20, m.label.c_str());
             }
             // The dip: the curve's lowest point lies at the Fres line.
             const velmarin::Marker& fres = plot.markers[3];
+            QCOMPARE(fres.name, std::string("Fres"));
             double lowest = 1e300, at_lowest = 0;
             for (const velmarin::Sample& s : plot.samples)
                 if (s.magnitude < lowest) lowest = s.magnitude, at_lowest = s.frequency;
