@@ -5,6 +5,7 @@
 // read as the number an independent reading (strtod in the C locale, on the
 // text rewritten in plain ASCII with the unit folded in by moving the
 // decimal point) gives; every other text must be refused.
+#include "plot.h"
 #include "presentation.h"
 #include "quantity.h"
 
@@ -78,6 +79,58 @@ bool is_clean_utf8(std::string_view s, bool lines = false) {
     return true;
 }
 
+// "inf" or "nan" as a word of its own, as a number that is not one prints.
+bool shows_non_finite(std::string_view text) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    for (const std::string_view word : {"inf", "nan"})
+        for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1))
+            if ((at == 0 || !letter(text[at - 1])) && (at + 3 >= text.size() || !letter(text[at + 3]))) return true;
+    return false;
+}
+
+// The plot of a completed run: finite coordinates within reach of the
+// plot, texts with no number that is not one, and labels that never
+// overlap at the view's smallest and default sizes.
+void check_plot(const velmarin::Calculation& c) {
+    const velmarin::Plot plot = velmarin::make_plot(c);
+    const auto text_ok = [](const std::string& text, const char* what) {
+        check(!shows_non_finite(text), what, text);
+        check(is_clean_utf8(text, true), what, text);
+    };
+    text_ok(plot.description, "a plot description with a non-number");
+    if (plot.samples.empty()) return;
+    check(std::isfinite(plot.f_min) && std::isfinite(plot.f_max) && plot.f_min > 0 && plot.f_max > plot.f_min,
+          "a frequency axis that is not one");
+    check(std::isfinite(plot.x_min) && std::isfinite(plot.x_max) && plot.x_min > 0 && plot.x_max > plot.x_min,
+          "a reactance axis that is not one");
+    for (const velmarin::Sample& s : plot.samples) {
+        const double x = velmarin::to_pixel(s.frequency, plot.f_min, plot.f_max, 0, 1000);
+        const double y = velmarin::to_pixel(s.magnitude, plot.x_min, plot.x_max, 1000, 0);
+        check(x >= -1000 && x <= 2000 && y >= -1000 && y <= 2000, "a sample beyond the plot's reach");
+    }
+    for (const velmarin::Tick& t : plot.f_ticks) text_ok(t.label, "a tick label with a non-number");
+    for (const velmarin::Tick& t : plot.x_ticks) text_ok(t.label, "a tick label with a non-number");
+    for (const velmarin::Marker& m : plot.markers) {
+        text_ok(m.label, "a marker label with a non-number");
+        text_ok(m.read_out, "a marker read-out with a non-number");
+    }
+    for (const double ghz : {plot.f_min, plot.f_max, std::sqrt(plot.f_min) * std::sqrt(plot.f_max)})
+        text_ok(velmarin::read_out(plot.inputs, ghz), "a read-out with a non-number");
+    for (const auto& [w, h] : {std::pair{480, 300}, std::pair{640, 400}}) {
+        const velmarin::Rect area{78, 27, w - 96, h - 75};
+        std::vector<int> widths;
+        for (const velmarin::Marker& m : plot.markers) widths.push_back(7 * int(m.label.size()));
+        const std::vector<velmarin::PlacedLabel> placed = velmarin::place_labels(plot, area, widths, 15);
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            if (!placed[i].fits) continue;
+            check(area.contains(placed[i].rect), "a label outside the plot", plot.markers[i].label);
+            for (std::size_t j = i + 1; j < placed.size(); ++j)
+                check(!placed[j].fits || !placed[i].rect.intersects(placed[j].rect), "two labels over each other",
+                      plot.markers[i].label);
+        }
+    }
+}
+
 void check_outcome(const velmarin::Outcome& out) {
     check(out.writes.size() <= 10, "more than ten writes");
     for (std::size_t i = 0; i < out.writes.size(); ++i) {
@@ -110,10 +163,13 @@ void check_outcome(const velmarin::Outcome& out) {
     };
     readable(velmarin::summary(out), "a malformed summary");
     if (out.calculation) {
-        for (int k = 0; k < 3; ++k)
-            readable(velmarin::effective_description(*out.calculation, k, &*out.calculation),
-                     "a malformed description");
+        for (int k = 0; k < 3; ++k) {
+            const std::string d = velmarin::effective_description(*out.calculation, k, &*out.calculation);
+            readable(d, "a malformed description");
+            check(!shows_non_finite(d), "a description with a non-number", d);
+        }
         readable(velmarin::resonance_description(*out.calculation), "a malformed resonance description");
+        if (!out.failure) check_plot(*out.calculation);
     }
     const velmarin::Table table = velmarin::results_table(out, {});
     check(is_clean_utf8(table.text, true), "a malformed table", table.text);
