@@ -2,7 +2,12 @@
 #include "textbox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QStyle>
@@ -196,8 +201,53 @@ void TextBox::resizeEvent(QResizeEvent* event) {
     forget_measures();
 }
 
+bool TextBox::refuses(qsizetype incoming, qsizetype replaced) {
+    const qsizetype length = text().size() - replaced + incoming;
+    if (length <= longest_text) return false;
+    QMetaObject::invokeMethod(this, [this, length] { emit refused(length); }, Qt::QueuedConnection);
+    return true;
+}
+
+void TextBox::paste_checked() {
+    if (!refuses(QGuiApplication::clipboard()->text().size(), selectedText().size())) paste();
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        paste_checked();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* event) {
+    // A middle click pastes the selection where it is.
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly() &&
+        refuses(clipboard->text(QClipboard::Selection).size(), 0)) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TextBox::dropEvent(QDropEvent* event) {
+    if (event->mimeData()->hasText() && refuses(event->mimeData()->text().size(), 0)) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::dropEvent(event);
+}
+
 QMenu* TextBox::createContextMenu() {
     QMenu* menu = createStandardContextMenu();
+    // Its Paste, like Ctrl+V, looks at the length before inserting anything.
+    // It is the action Qt connected to paste(), by name, so that only the
+    // name's form of disconnect finds it.
+    for (QAction* action : menu->actions())
+        if (disconnect(action, SIGNAL(triggered()), this, SLOT(paste())))
+            connect(action, &QAction::triggered, this, &TextBox::paste_checked);
     if (!window_actions_.isEmpty()) {
         menu->addSeparator();
         menu->addActions(window_actions_);

@@ -65,6 +65,9 @@ protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     struct Fit {
@@ -72,6 +75,11 @@ private:
         bool shortened;
     };
     Fit fit() const;
+    // Whether `incoming` characters, in the place of `replaced` of the
+    // text's, would make it too long: then it says so, and nothing is
+    // inserted, so that a huge paste costs neither time nor memory.
+    bool refuses(qsizetype incoming, qsizetype replaced);
+    void paste_checked();
     // The box as the style draws it, with its text fitted or marked as cut.
     void paint_contents(QPaintEvent* event);
     void forget_measures();

@@ -25,6 +25,7 @@
 #ifdef Q_OS_LINUX
 #include <malloc.h>
 #include <unistd.h>
+#include <QElapsedTimer>
 #include <QFile>
 #endif
 #if defined(__has_feature)
@@ -805,6 +806,44 @@ private slots:
         QVERIFY2(grown < 400, qPrintable(QString("resident memory grew by %1 KiB").arg(grown)));
 #else
         QSKIP("resident memory is read from /proc, and a sanitizer's own heap grows by design");
+#endif
+    }
+
+    // A paste far past the limit is refused before it goes in, by any way it
+    // comes (Ctrl+V, the context menu): the window does not stall on it,
+    // and the memory it would take is never taken.
+    void hugePasteIsRefusedBeforeItGoesIn() {
+        const QString huge(50'000'000, '7');  // 100 MB of UTF-16
+        QApplication::clipboard()->setText(huge);
+        const QString before = box("Cs_txt")->text();
+        const auto resident_kib = [] {
+            QFile statm("/proc/self/statm");
+            if (!statm.open(QIODevice::ReadOnly)) return -1L;
+            return statm.readAll().split(' ').value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
+        };
+        const long start = resident_kib();
+        QElapsedTimer timer;
+        timer.start();
+        box("Cs_txt")->setFocus();
+        QTest::keyClick(box("Cs_txt"), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(messages().size(), 1);
+        dismiss_messages();
+        std::unique_ptr<QMenu> menu(box("Cs_txt")->createContextMenu());
+        // Its Paste, found as the entry that follows Copy.
+        const QList<QAction*> entries = menu->actions();
+        for (qsizetype i = 0; i + 1 < entries.size(); ++i)
+            if (entries[i]->shortcut().isEmpty() && entries[i]->text().contains(QKeySequence(QKeySequence::Copy).toString()))
+                entries[i + 1]->trigger();
+        QTRY_COMPARE(messages().size(), 1);
+        QVERIFY(messages()[0]->text().contains("a text of 50000003 characters"));
+        dismiss_messages();
+        QCOMPARE(box("Cs_txt")->text(), before);
+        QVERIFY(box("Cs_txt")->isUndoAvailable() == false);
+        qInfo("two refused 100 MB pastes took %lld ms", timer.elapsed());
+#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__) && !VELMARIN_HAS_ASAN
+        QApplication::clipboard()->clear();
+        const long grown = resident_kib() - start;
+        QVERIFY2(grown < 8 * 1024, qPrintable(QString("resident memory grew by %1 KiB").arg(grown)));
 #endif
     }
 
