@@ -6,9 +6,9 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -30,6 +30,8 @@ constexpr int text_margin = 2;
 constexpr double smallest_scale = 0.7;
 // Room a tooltip gives a long text before it is cut in the middle.
 constexpr std::size_t tooltip_characters = 200;
+// Characters of a long text a tooltip line holds.
+constexpr qsizetype tooltip_line = 60;
 
 const QString ellipsis = QStringLiteral("\u2026");
 
@@ -204,7 +206,8 @@ void TextBox::resizeEvent(QResizeEvent* event) {
 bool TextBox::refuses(qsizetype incoming, qsizetype replaced) {
     const qsizetype length = text().size() - replaced + incoming;
     if (length <= longest_text) return false;
-    QMetaObject::invokeMethod(this, [this, length] { emit refused(length); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, length] { emit refused(length); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -294,20 +297,35 @@ void TextBox::apply_stale_look() {
 }
 
 void TextBox::update_notes() {
-    QStringList tip, description;
+    QStringList plain;
+    QString html;
     if (isShortened()) {
         const QByteArray whole = text().trimmed().toUtf8();
-        tip << QString::fromStdString(
+        const QString shown = QString::fromStdString(
             velmarin::printable(std::string_view(whole.constData(), std::size_t(whole.size())), tooltip_characters));
+        // A number has no place a line may break, and a tooltip breaks it
+        // anywhere ("8." then the rest): it goes in lines of its own length,
+        // kept as they are.
+        QStringList lines;
+        for (qsizetype at = 0; at < shown.size();) {
+            qsizetype n = std::min<qsizetype>(tooltip_line, shown.size() - at);
+            if (at + n < shown.size() && shown[at + n - 1].isHighSurrogate()) ++n;
+            lines << shown.mid(at, n);
+            at += n;
+        }
+        html += QStringLiteral("<p style=\"white-space:pre\">") + lines.join(QChar('\n')).toHtmlEscaped() +
+                QStringLiteral("</p>");
+        plain << shown;
     }
     for (const QString& note : {detail_, stale_note_}) {
         if (note.isEmpty()) continue;
-        tip << note;
-        description << note;
+        // Plain text, whatever it quotes: Qt would take text that looks like
+        // markup for markup.
+        html += Qt::convertFromPlainText(note, Qt::WhiteSpaceNormal);
+        plain << note;
     }
-    // Plain text, whatever it quotes: Qt would take text that looks like
-    // markup for markup.
-    const QString joined = tip.join(QLatin1Char('\n'));
-    setToolTip(joined.isEmpty() ? joined : Qt::convertFromPlainText(joined, Qt::WhiteSpaceNormal));
-    setAccessibleDescription(description.join(QLatin1Char(' ')));
+    setToolTip(html);
+    // Always plain: with none of its own, Qt would give a screen reader the
+    // tooltip, markup and all.
+    setAccessibleDescription(plain.join(QLatin1Char(' ')));
 }

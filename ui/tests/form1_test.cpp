@@ -832,7 +832,8 @@ private slots:
         // Its Paste, found as the entry that follows Copy.
         const QList<QAction*> entries = menu->actions();
         for (qsizetype i = 0; i + 1 < entries.size(); ++i)
-            if (entries[i]->shortcut().isEmpty() && entries[i]->text().contains(QKeySequence(QKeySequence::Copy).toString()))
+            if (entries[i]->shortcut().isEmpty() &&
+                entries[i]->text().contains(QKeySequence(QKeySequence::Copy).toString()))
                 entries[i + 1]->trigger();
         QTRY_COMPARE(messages().size(), 1);
         QVERIFY(messages()[0]->text().contains("a text of 50000003 characters"));
@@ -921,7 +922,11 @@ private slots:
             if (b->isShortened()) {
                 QVERIFY(shown.text.endsWith(QChar(0x2026)));
                 QVERIFY2(whole.startsWith(shown.text.chopped(1)), qPrintable(shown.text + " of " + whole));
-                QVERIFY(tooltip(written.first).startsWith(whole.left(100)));
+                QVERIFY(tooltip(written.first).remove('\n').startsWith(whole.left(100)));
+                // In lines a tooltip can hold, and plain text for a screen reader.
+                for (const QString& line : tooltip(written.first).split('\n')) QVERIFY(line.size() <= 60);
+                QVERIFY(b->accessibleDescription().startsWith(whole.left(100)));
+                QVERIFY(!b->accessibleDescription().contains('<'));
             } else {
                 QVERIFY(shown.text == b->text() || shown.text == whole);
                 QVERIFY(shown.font.pixelSize() >= 9);
@@ -952,6 +957,13 @@ private slots:
         QCOMPARE(box("freq_txt")->shown().text, QString("1900 MHz"));
         QVERIFY(box("Ls_txt")->isShortened());
         QVERIFY(tooltip("Ls_txt").startsWith("120.000000000000000000 pH"));
+        // A long number's tooltip keeps it whole on a line; its description is no markup.
+        type_into("freq_txt", "8.388202160501809388202160501809");
+        calc()->setFocus();
+        QVERIFY(box("freq_txt")->isShortened());
+        QCOMPARE(tooltip("freq_txt"), QString("8.388202160501809388202160501809"));
+        QCOMPARE(box("freq_txt")->accessibleDescription(), QString("8.388202160501809388202160501809"));
+        type_into("freq_txt", "1900 MHz");
         for (const char* name : {"freq_txt", "Ls_txt"}) expect_ink_inside(box(name));
         press_calculate();
         expect_texts(default_results);
