@@ -3,7 +3,7 @@
 
 namespace velmarin {
 
-Screen Session::calculate(std::string_view freq, std::string_view ls, std::string_view cs) {
+Screen Session::calculate(std::string_view freq, std::string_view ls, std::string_view cs, bool with_view) {
     Outcome outcome = velmarin::calculate(freq, ls, cs);
     Screen screen;
     for (Write& w : outcome.writes) {
@@ -17,6 +17,7 @@ Screen Session::calculate(std::string_view freq, std::string_view ls, std::strin
         // takes an earlier result for a current one; an empty box holds
         // nothing to be taken for anything.
         box.stale = !box.text && holding_[i];
+        if (box.stale) box.note = stale_note;
         if (box.text) holding_[i] = !box.text->empty();
     }
 
@@ -41,6 +42,7 @@ Screen Session::calculate(std::string_view freq, std::string_view ls, std::strin
     last_failed_ = outcome.failure.has_value();
     if (!last_failed_) completed_ = outcome.calculation;
     last_ = std::move(outcome);
+    if (with_view) screen.view = view(freq, ls, cs);
     return screen;
 }
 

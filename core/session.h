@@ -11,18 +11,15 @@
 
 namespace velmarin {
 
+// The note a box holding an earlier result carries.
+inline constexpr std::string_view stale_note = "Not updated by the last calculation: this is an earlier result.";
+
 // What one result box shows after a run.
 struct BoxScreen {
     std::optional<std::string> text;  // its new text, when the run wrote it; else it keeps its own
     std::string description;          // what lies behind the value; empty for none
     bool stale = false;               // it holds an earlier run's result
-};
-
-// Everything the windows show after a run, and nothing they decide.
-struct Screen {
-    std::array<BoxScreen, result_boxes.size()> boxes;  // in result_boxes order
-    std::string summary;                               // one sentence for a screen reader
-    std::optional<std::string> message;                // the failure, to be shown
+    std::string note;                 // then, the note that says so
 };
 
 // What the view across frequency shows: the last completed run, and
@@ -32,8 +29,13 @@ struct ViewScreen {
     bool earlier = false;
 };
 
-// The note a box holding an earlier result carries.
-inline constexpr std::string_view stale_note = "Not updated by the last calculation: this is an earlier result.";
+// Everything the windows show after a run, and nothing they decide.
+struct Screen {
+    std::array<BoxScreen, result_boxes.size()> boxes;  // in result_boxes order
+    std::string summary;                               // one sentence for a screen reader
+    std::optional<std::string> message;                // the failure, to be shown
+    std::optional<ViewScreen> view;                    // when asked for: the view is open
+};
 
 // The runs that matter to what is shown, kept in memory only: the last one
 // (for the copy), the last that completed (for the view) and the last that
@@ -41,7 +43,9 @@ inline constexpr std::string_view stale_note = "Not updated by the last calculat
 // becomes a Screen.
 class Session {
 public:
-    Screen calculate(std::string_view freq, std::string_view ls, std::string_view cs);
+    // One Calculate on the three input texts; `with_view` also gives what
+    // the view draws after it.
+    Screen calculate(std::string_view freq, std::string_view ls, std::string_view cs, bool with_view = false);
 
     // The view: the last completed run; before any run has completed, the
     // run of the texts as they stand, if they calculate (at first the

@@ -226,7 +226,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::calculate() { render(session.calculate(text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt))); }
+void Form1::calculate() {
+    render(session.calculate(text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt), bool(frequency_view)));
+}
 
 velmarin::ViewScreen Form1::view_screen() {
     return session.view(text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt));
@@ -236,14 +238,14 @@ void Form1::render(const velmarin::Screen& screen) {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const velmarin::BoxScreen& b = screen.boxes[i];
         if (b.text) outputs[i]->setText(from(*b.text));
-        outputs[i]->setStaleNote(b.stale ? from(velmarin::stale_note) : QString());
+        outputs[i]->setStaleNote(from(b.note));
         outputs[i]->setDetail(from(b.description));
     }
     // Pressing Calculate changes ten boxes away from the focus: a screen
     // reader hears what came of it from the button (Qt tells it the
     // description changed).
     ui->calc->setAccessibleDescription(from(screen.summary));
-    if (frequency_view) frequency_view->show_screen(view_screen());
+    if (screen.view) frequency_view->show_screen(*screen.view);
     if (screen.message) report(QStringLiteral("Velmarin: cannot calculate"), from(*screen.message));
 }
 

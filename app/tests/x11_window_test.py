@@ -636,7 +636,7 @@ def main():
         time.sleep(0.2)  # the repaint
         # What lies behind a box, as a screen reader reads it.
         fo_box = boxes["Effective value at Fo (pF or nH)"]
-        check(fo_box.description.startswith("Net reactance at 1.90 GHz: ") and "1.198 \u00b5H, inductive" in
+        check(fo_box.description.startswith("Net reactance at 1.900 GHz: ") and "1.198 \u00b5H, inductive" in
               fo_box.description, f"the effective value's description is {fo_box.description!r}")
         # Copy all results, as another program pastes them: text and HTML.
         desktop.key("c", "Control_L", "Shift_L")
@@ -694,8 +694,9 @@ def main():
                               lambda: [f for f in reader.app if f is not None and f.name == "Velmarin: across frequency"])
             if frames:
                 markers = [frames[0][i].name for i in range(frames[0].childCount)]
-                check(len(markers) == 4 and markers[0].startswith("Fo: 1.900 GHz, X = ") and
-                      markers[3].startswith("Fres: "), f"the view's markers read {markers}")
+                # In frequency: here the resonance lies below Fo.
+                check(len(markers) == 4 and markers[0].startswith("Fres: ") and
+                      markers[1].startswith("Fo: 1.900 GHz, X = "), f"the view's markers read {markers}")
                 check(frames[0].description.startswith("The magnitude of the net reactance"),
                       f"the view is described as {frames[0].description!r}")
             vx, vy, vw, vh = desktop.on_root(view)

@@ -169,6 +169,11 @@ TEST(ResultsTable, AfterAFailureHoldsWhatTheBoxesShowAndTheMessage) {
     EXPECT_EQ(rows[2][3], "");
     EXPECT_EQ(rows[5][0], "Message");
     EXPECT_EQ(rows[5][1], failed.failure->message);
+    // A box's text is one cell, whatever it holds (the boxes are editable).
+    shown.texts[4] = "3.16\tpF\nmore";
+    const auto edited = cells_of(results_table(failed, shown).text);
+    ASSERT_EQ(edited.size(), 6u);
+    EXPECT_EQ(edited[1][3], "3.16 pF more (earlier result)");
     // Quoted input is escaped in HTML.
     EXPECT_EQ(table.html.find("2<3"), std::string::npos);
     EXPECT_NE(table.html.find("2&lt;3"), std::string::npos);

@@ -43,13 +43,15 @@ TEST(Session, KeepsTheRunsThatMatter) {
     for (std::size_t i = 0; i < result_boxes.size(); ++i) {
         const bool harmonic = result_boxes[i].holds == Holds::harmonic;
         EXPECT_EQ(s.boxes[i].stale, !harmonic) << result_boxes[i].name;
+        EXPECT_EQ(s.boxes[i].note, harmonic ? "" : stale_note);
         EXPECT_EQ(bool(s.boxes[i].text), harmonic) << result_boxes[i].name;
         if (!harmonic) {
             EXPECT_EQ(s.boxes[i].description, "");
         }
     }
+    EXPECT_FALSE(s.view);  // not asked for
     // The view keeps the last completed run, and says a later one failed.
-    const ViewScreen v = session.view("1.9", "0", "3.0");
+    const ViewScreen v = *session.calculate("1.9", "0", "3.0", true).view;
     EXPECT_TRUE(v.earlier);
     EXPECT_EQ(v.plot.inputs.ls, 0.12);
     // "Before" is the last run that reached the values, not the failed one.

@@ -821,7 +821,7 @@ private slots:
             if (!statm.open(QIODevice::ReadOnly)) return -1L;
             return statm.readAll().split(' ').value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
         };
-        const long start = resident_kib();
+        [[maybe_unused]] const long start = resident_kib();
         QElapsedTimer timer;
         timer.start();
         box("Cs_txt")->setFocus();
@@ -1307,6 +1307,69 @@ private slots:
         QVERIFY(a->child(0)->text(QAccessible::Name).startsWith("Fo: 1.900 GHz, X = -26.49 \u03A9, 3.162 pF"));
         QCOMPARE(a->child(3)->role(), QAccessible::ListItem);
         image_for_readme(view);
+    }
+
+    // Inputs that complete but whose axes no double spans: the view draws
+    // them, with finite coordinates, in a frame's time, and says nothing
+    // that is not a number.
+    void viewAtInputsPastAnAxisRange_data() {
+        QTest::addColumn<QString>("freq");
+        QTest::addColumn<QString>("ls");
+        QTest::addColumn<QString>("cs");
+        QTest::newRow("Fo 9e306") << "9e306"
+                                  << "0.12"
+                                  << "3.0";
+        QTest::newRow("Fo 1e-300, Ls 1e-300, Cs 1") << "1e-300"
+                                                    << "1e-300"
+                                                    << "1";
+        QTest::newRow("Fo 1e-302") << "1e-302"
+                                   << "0.12"
+                                   << "3.0";
+    }
+    void viewAtInputsPastAnAxisRange() {
+        QFETCH(QString, freq);
+        QFETCH(QString, ls);
+        QFETCH(QString, cs);
+        type_into("freq_txt", freq);
+        type_into("Ls_txt", ls);
+        type_into("Cs_txt", cs);
+        press_calculate();
+        QVERIFY(messages().isEmpty());
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
+        FrequencyView* view = form->frequencyView();
+        QTRY_VERIFY(view->isVisible());
+        QVERIFY(view->plot().samples.size() > 600);
+        const auto no_non_number = [](const QString& text) {
+            static const QRegularExpression non_number("\\b(inf|nan)\\b");
+            return !text.contains(non_number);
+        };
+        QElapsedTimer timer;
+        for (const QSize size : {QSize(480, 300), QSize(640, 400)}) {
+            view->resize(size);
+            timer.start();
+            view->repaint();
+            qInfo("repainted at %dx%d in %lld ms", size.width(), size.height(), timer.elapsed());
+            for (const velmarin::PlacedLabel& l : view->marker_labels()) QVERIFY(l.fits);
+        }
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
+        for (int i = 0; i < a->childCount(); ++i) {
+            QVERIFY(view->geometry().adjusted(-10, -10, 10, 10).contains(a->child(i)->rect()));
+            QVERIFY2(no_non_number(a->child(i)->text(QAccessible::Name)),
+                     qPrintable(a->child(i)->text(QAccessible::Name)));
+        }
+        view->activateWindow();
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(view, Qt::Key_Right);
+            QVERIFY2(no_non_number(view->read_out_text()), qPrintable(view->read_out_text()));
+        }
+        const QRect area = view->plot_area();
+        for (const QPoint at : {area.topLeft(), area.center(), area.bottomRight()}) {
+            QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &move);
+            view->repaint();
+            QVERIFY2(no_non_number(view->read_out_text()), qPrintable(view->read_out_text()));
+        }
+        view->close();
     }
 
     // Saved where VELMARIN_VIEW_PICTURE says, to look at.
