@@ -816,12 +816,14 @@ private slots:
         const QString huge(50'000'000, '7');  // 100 MB of UTF-16
         QApplication::clipboard()->setText(huge);
         const QString before = box("Cs_txt")->text();
+#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__) && !VELMARIN_HAS_ASAN
         const auto resident_kib = [] {
             QFile statm("/proc/self/statm");
             if (!statm.open(QIODevice::ReadOnly)) return -1L;
             return statm.readAll().split(' ').value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
         };
-        [[maybe_unused]] const long start = resident_kib();
+        const long start = resident_kib();
+#endif
         QElapsedTimer timer;
         timer.start();
         box("Cs_txt")->setFocus();
