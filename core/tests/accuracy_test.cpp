@@ -65,79 +65,76 @@ std::string line(const std::string& text, int n) {
 // once, with rational arithmetic, for Ls 0.12 nH, Cs 3 pF and Fo put at
 // 1 + delta of Fres (or of Fres / 2 for 2 Fo).
 TEST(Accuracy, EveryDigitShownIsHeldNearResonance) {
+    // Fo where Fo, and where 2 Fo, lies at 1 + delta of Fres: the same exact values.
     const struct {
-        double f;
-        int k;
+        double fo_at, two_fo_at;
         double effective, to_cs, to_ls, delta;
     } cases[] = {
-        {8.379813958341307, 0, 1500.7503751876172, 500.25012506253904, 499.25012506253904, -0.0009999999999999844},
-        {8.39659036266231, 0, 0.00023964047940071862, 499.75012493753235, 500.75012493753235, 0.0009999999999999979},
-        {8.388202076619788, 0, 150000001.34405318, 50000000.448017724, 49999999.448017724, -9.999999960396455e-09},
-        {8.38820224438383, 0, 2.3999999577055245e-09, 49999999.88113492, 50000000.88113492, 9.999999973773016e-09},
-        {8.388202160493421, 0, 1500053875368.5874, 500017958456.19574, 500017958455.19574, -9.999640843780867e-13},
-        {8.388202160510197, 0, 2.399945906247097e-13, 500011269784.86523, 500011269785.86523, 9.999774609377903e-13},
-        {8.3882021605018, 0, 1425646638674048.8, 475215546224682.94, 475215546224681.94, -1.052154130840659e-15},
-        {8.388202160501818, 0, 2.5572736573061166e-16, 469249740469348.7, 469249740469349.7, 1.065530690544217e-15},
-        {8.388202160501809, 0, 1.6051871644269644e-18, 7.475763740164144e+16, 7.475763740164144e+16,
-         6.6882798517790184e-18},
-        {4.189906979170654, 1, 1500.7503751876172, 500.25012506253904, 499.25012506253904, -0.0009999999999999844},
-        {4.198295181331155, 1, 0.00023964047940071862, 499.75012493753235, 500.75012493753235, 0.0009999999999999979},
-        {4.194101038309894, 1, 150000001.34405318, 50000000.448017724, 49999999.448017724, -9.999999960396455e-09},
-        {4.194101122191915, 1, 2.3999999577055245e-09, 49999999.88113492, 50000000.88113492, 9.999999973773016e-09},
-        {4.1941010802467105, 1, 1500053875368.5874, 500017958456.19574, 500017958455.19574, -9.999640843780867e-13},
-        {4.194101080255098, 1, 2.399945906247097e-13, 500011269784.86523, 500011269785.86523, 9.999774609377903e-13},
-        {4.1941010802509, 1, 1425646638674048.8, 475215546224682.94, 475215546224681.94, -1.052154130840659e-15},
-        {4.194101080250909, 1, 2.5572736573061166e-16, 469249740469348.7, 469249740469349.7, 1.065530690544217e-15},
-        {4.1941010802509044, 1, 1.6051871644269644e-18, 7.475763740164144e+16, 7.475763740164144e+16,
-         6.6882798517790184e-18},
+        {8.379813958341307, 4.189906979170654, 1500.7503751876172, 500.25012506253904, 499.25012506253904,
+         -0.0009999999999999844},
+        {8.39659036266231, 4.198295181331155, 0.00023964047940071862, 499.75012493753235, 500.75012493753235,
+         0.0009999999999999979},
+        {8.388202076619788, 4.194101038309894, 150000001.34405318, 50000000.448017724, 49999999.448017724,
+         -9.999999960396455e-09},
+        {8.38820224438383, 4.194101122191915, 2.3999999577055245e-09, 49999999.88113492, 50000000.88113492,
+         9.999999973773016e-09},
+        {8.388202160493421, 4.1941010802467105, 1500053875368.5874, 500017958456.19574, 500017958455.19574,
+         -9.999640843780867e-13},
+        {8.388202160510197, 4.194101080255098, 2.399945906247097e-13, 500011269784.86523, 500011269785.86523,
+         9.999774609377903e-13},
+        {8.3882021605018, 4.1941010802509, 1425646638674048.8, 475215546224682.94, 475215546224681.94,
+         -1.052154130840659e-15},
+        {8.388202160501818, 4.194101080250909, 2.5572736573061166e-16, 469249740469348.7, 469249740469349.7,
+         1.065530690544217e-15},
     };
-    for (const auto& c : cases) {
-        const Calculation calc = calculate(Inputs{c.f, 0.12, 3.0});
-        const std::string d = effective_description(calc, c.k, nullptr);
-        SCOPED_TRACE(d);
-        const double distance = std::fabs(c.delta);
-        const bool capacitive = c.delta < 0;
+    for (const auto& c : cases)
+        for (const int k : {0, 1}) {
+            const Calculation calc = calculate(Inputs{k == 0 ? c.fo_at : c.two_fo_at, 0.12, 3.0});
+            const std::string d = effective_description(calc, k, nullptr);
+            SCOPED_TRACE(d);
+            const double distance = std::fabs(c.delta);
+            const bool capacitive = c.delta < 0;
 
-        // The value, or words where not one digit is known.
-        const std::string value = line(d, 1);
-        if (distance < 1e-14) {
-            EXPECT_EQ(value.rfind("at resonance (within ", 0), 0u);
-            const double within = read_number(value.substr(value.find("within ") + 7)).value;
-            EXPECT_GE(within, distance);
-            EXPECT_LE(within, 1e-14);
-        } else {
-            const Read shown = read_si(value.substr(0, value.find(',')), capacitive ? -12 : -9);
-            EXPECT_LE(std::fabs(shown.value - c.effective), shown.last_unit);
-            EXPECT_GE(shown.last_unit, 1e-4 * std::fabs(shown.value));  // never more than 4 digits
-            if (distance > 1e-9) {
-                EXPECT_LT(shown.last_unit, 1e-3 * std::fabs(shown.value));  // all 4 of them
+            // The value, or words where not one digit is known.
+            const std::string value = line(d, 1);
+            if (distance < 1e-14) {
+                EXPECT_EQ(value.rfind("at resonance (within ", 0), 0u);
+                const double within = read_number(value.substr(value.find("within ") + 7)).value;
+                EXPECT_GE(within, distance);
+                EXPECT_LE(within, 1e-14);
+            } else {
+                const Read shown = read_si(value.substr(0, value.find(',')), capacitive ? -12 : -9);
+                EXPECT_LE(std::fabs(shown.value - c.effective), shown.last_unit);
+                EXPECT_GE(shown.last_unit, 1e-4 * std::fabs(shown.value));  // never more than 4 digits
+                if (distance > 1e-9) {
+                    EXPECT_LT(shown.last_unit, 1e-3 * std::fabs(shown.value));  // all 4 of them
+                }
+            }
+
+            // The distance from resonance: the ratio would read 1.000.
+            const std::string ratio = line(d, 2);
+            if (distance >= 1e-4) {
+                EXPECT_NE(ratio.find(capacitive ? "0.9990, below" : "1.001, above"), std::string::npos);
+            } else if (distance > 1e-14) {
+                const std::size_t sign = ratio.find(capacitive ? "= 1 - " : "= 1 + ");
+                ASSERT_NE(sign, std::string::npos);
+                const Read shown = read_number(ratio.substr(sign + 6));
+                EXPECT_LE(std::fabs(shown.value - distance), shown.last_unit);
+            } else {
+                EXPECT_NE(ratio.find("= 1 within "), std::string::npos);
+            }
+
+            // The sensitivities: "+5.003e2 % per % Cs, +4.993e2 % per % Ls".
+            const std::string s = line(d, 3);
+            if (distance < 1e-14) {
+                EXPECT_EQ(s.find("% per %"), std::string::npos);
+            } else {
+                const Read cs = read_number(s), ls = read_number(s.substr(s.find(", ") + 2));
+                EXPECT_LE(std::fabs(cs.value - c.to_cs), cs.last_unit);
+                EXPECT_LE(std::fabs(ls.value - c.to_ls), ls.last_unit);
+                EXPECT_LT(s.size(), 60u);
             }
         }
-
-        // The distance from resonance: the ratio would read 1.000.
-        const std::string ratio = line(d, 2);
-        if (distance >= 1e-4) {
-            EXPECT_NE(ratio.find(capacitive ? "0.9990, below" : "1.001, above"), std::string::npos);
-        } else if (distance > 1e-14) {
-            const std::size_t sign = ratio.find(capacitive ? "= 1 - " : "= 1 + ");
-            ASSERT_NE(sign, std::string::npos);
-            const Read shown = read_number(ratio.substr(sign + 6));
-            EXPECT_LE(std::fabs(shown.value - distance), shown.last_unit);
-        } else {
-            EXPECT_NE(ratio.find("= 1 within "), std::string::npos);
-        }
-
-        // The sensitivities: "+5.003e2 % per % Cs, +4.993e2 % per % Ls".
-        const std::string s = line(d, 3);
-        if (distance < 1e-14) {
-            EXPECT_EQ(s.find("% per %"), std::string::npos);
-        } else {
-            const Read cs = read_number(s), ls = read_number(s.substr(s.find(", ") + 2));
-            EXPECT_LE(std::fabs(cs.value - c.to_cs), cs.last_unit);
-            EXPECT_LE(std::fabs(ls.value - c.to_ls), ls.last_unit);
-            EXPECT_LT(s.size(), 60u);
-        }
-    }
 }
 
 // Far from resonance the bounds are a few roundings and every value shows

@@ -85,6 +85,18 @@ class Form1Test : public QObject {
     }
     QPushButton* calc() const { return form->findChild<QPushButton*>("calc"); }
     void press_calculate() const { QTest::mouseClick(calc(), Qt::LeftButton); }
+    // In a test with freq, ls and cs columns: the row's texts typed into
+    // their boxes, and Calculate pressed.
+    std::array<QString, 3> calculate_row() const {
+        QFETCH(QString, freq);
+        QFETCH(QString, ls);
+        QFETCH(QString, cs);
+        type_into("freq_txt", freq);
+        type_into("Ls_txt", ls);
+        type_into("Cs_txt", cs);
+        press_calculate();
+        return {freq, ls, cs};
+    }
     void type_into(const QString& name, const QString& text) const {
         box(name)->selectAll();
         QTest::keyClicks(box(name), text);
@@ -902,13 +914,7 @@ private slots:
         row("longest harmonics", "5e307", "1e-150", "1e-150");
     }
     void longResultsAreShownWholeOrMarked() {
-        QFETCH(QString, freq);
-        QFETCH(QString, ls);
-        QFETCH(QString, cs);
-        type_into("freq_txt", freq);
-        type_into("Ls_txt", ls);
-        type_into("Cs_txt", cs);
-        press_calculate();
+        const auto [freq, ls, cs] = calculate_row();
         dismiss_messages();
         // The boxes hold the calculation's texts exactly.
         const Texts expected = core_results(freq.toStdString(), ls.toStdString(), cs.toStdString());
@@ -1329,13 +1335,7 @@ private slots:
                                    << "3.0";
     }
     void viewAtInputsPastAnAxisRange() {
-        QFETCH(QString, freq);
-        QFETCH(QString, ls);
-        QFETCH(QString, cs);
-        type_into("freq_txt", freq);
-        type_into("Ls_txt", ls);
-        type_into("Cs_txt", cs);
-        press_calculate();
+        calculate_row();
         QVERIFY(messages().isEmpty());
         QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
         FrequencyView* view = form->frequencyView();
