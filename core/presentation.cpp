@@ -170,7 +170,7 @@ std::string summary(const Outcome& outcome) {
 }
 
 Table results_table(const Outcome& outcome, const Shown& shown) {
-    using Row = std::array<std::string, 6>;
+    using Row = std::vector<std::string>;
     std::vector<Row> rows{{"Quantity", "Frequency (GHz)", "Net reactance (\u03A9)", "Value", "Unit", "Type"}};
     const std::optional<Calculation>& c = outcome.calculation;
     if (!outcome.failure && c && c->effective[2]) {
@@ -202,14 +202,19 @@ Table results_table(const Outcome& outcome, const Shown& shown) {
     }
     if (outcome.failure) rows.push_back({"Message", outcome.failure->message, "", "", "", ""});
 
+    return make_table(rows);
+}
+
+Table make_table(const std::vector<std::vector<std::string>>& rows) {
     Table table;
     table.html = "<table>\n";
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const char* tag = r == 0 ? "th" : "td";
         table.html += "<tr>";
         for (std::size_t i = 0; i < rows[r].size(); ++i) {
-            table.text += (i ? "\t" : "") + rows[r][i];
-            table.html += std::string("<") + tag + ">" + html_escaped(rows[r][i]) + "</" + tag + ">";
+            const std::string cell = one_cell(rows[r][i]);
+            table.text += (i ? "\t" : "") + cell;
+            table.html += std::string("<") + tag + ">" + html_escaped(cell) + "</" + tag + ">";
         }
         table.text += "\n";
         table.html += "</tr>\n";

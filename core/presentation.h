@@ -124,4 +124,8 @@ struct Table {
 };
 Table results_table(const Outcome& outcome, const Shown& shown);
 
+// Rows of cells as a table: the first row is the header. Cells are one
+// cell each whatever they hold; the HTML is escaped.
+Table make_table(const std::vector<std::vector<std::string>>& rows);
+
 }  // namespace velmarin

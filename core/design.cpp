@@ -1,0 +1,328 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "design.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <span>
+
+#include "accuracy.h"
+#include "number.h"
+#include "quantity.h"
+
+namespace velmarin {
+namespace {
+
+// The series as their makers write them: two or three digits a decade.
+constexpr int e6[] = {10, 15, 22, 33, 47, 68};
+constexpr int e12[] = {10, 12, 15, 18, 22, 27, 33, 39, 47, 56, 68, 82};
+constexpr int e24[] = {10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30, 33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91};
+constexpr int e48[] = {100, 105, 110, 115, 121, 127, 133, 140, 147, 154, 162, 169, 178, 187, 196, 205,
+                       215, 226, 237, 249, 261, 274, 287, 301, 316, 332, 348, 365, 383, 402, 422, 442,
+                       464, 487, 511, 536, 562, 590, 619, 649, 681, 715, 750, 787, 825, 866, 909, 953};
+constexpr int e96[] = {100, 102, 105, 107, 110, 113, 115, 118, 121, 124, 127, 130, 133, 137, 140, 143,
+                       147, 150, 154, 158, 162, 165, 169, 174, 178, 182, 187, 191, 196, 200, 205, 210,
+                       215, 221, 226, 232, 237, 243, 249, 255, 261, 267, 274, 280, 287, 294, 301, 309,
+                       316, 324, 332, 340, 348, 357, 365, 374, 383, 392, 402, 412, 422, 432, 442, 453,
+                       464, 475, 487, 499, 511, 523, 536, 549, 562, 576, 590, 604, 619, 634, 649, 665,
+                       681, 698, 715, 732, 750, 768, 787, 806, 825, 845, 866, 887, 909, 931, 953, 976};
+
+std::span<const int> mantissas(Series s) {
+    switch (s) {
+    case Series::e6: return e6;
+    case Series::e12: return e12;
+    case Series::e48: return e48;
+    case Series::e96: return e96;
+    case Series::e24:
+    case Series::rf_fine: break;
+    }
+    return e24;
+}
+
+// n x 10^p, correctly rounded: a power of ten is exact as a double up to
+// 10^22, and one multiplication or division rounds once.
+double scaled(int n, int p) { return p >= 0 ? n * std::pow(10.0, p) : n / std::pow(10.0, -p); }
+
+// The series' values in the decades around x, in rising order.
+std::vector<double> values_around(Series series, double x) {
+    std::vector<double> out;
+    const std::span<const int> m = mantissas(series);
+    const int digits = m[0] >= 100 ? 3 : 2;
+    const int decade = int(std::floor(std::log10(x)));
+    for (int d = decade - 1; d <= decade + 1; ++d)
+        for (const int n : m) {
+            const double v = scaled(n, d - digits + 1);
+            // The fine steps stand for the series between 0.1 and 10.
+            if (series == Series::rf_fine && v >= 0.1 && v < 10) continue;
+            out.push_back(v);
+        }
+    if (series == Series::rf_fine && x > 0.01 && x < 100)
+        for (int n = 1; n < 100; ++n) out.push_back(n / 10.0);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+struct PartUnit {
+    const Quantity& quantity;
+    std::string_view unit;  // "pF", "nH"
+    int exponent;           // of the box unit
+    std::string_view base;  // "F", "H"
+};
+PartUnit unit_of(Part p) {
+    return p == Part::cs ? PartUnit{capacitance, "pF", -12, "F"} : PartUnit{inductance, "nH", -9, "H"};
+}
+Part other_of(Part p) { return p == Part::cs ? Part::ls : Part::cs; }
+
+Inputs inputs_for(Part part, double fo, double solved, double other) {
+    return part == Part::cs ? Inputs{fo, other, solved} : Inputs{fo, solved, other};
+}
+
+std::string percent_text(double v) {
+    const std::string t = significant(v, 4, 5);
+    return (t.front() == '-' ? t : "+" + t) + " %";
+}
+
+std::string kind_short(Kind k) { return k == Kind::capacitive ? " Cap" : " Ind"; }
+
+constexpr std::array<std::string_view, 3> harmonic_terms{"Fo", "2\u00B7Fo", "3\u00B7Fo"};
+
+// The design window's own boxes, read as the main window's are.
+constexpr Quantity target_frequency{"target", "Target resonance (GHz)", "Hz", 9, frequency_prefixes};
+constexpr Quantity target_capacitance{"target", "Target effective value (pF)", "F", -12, component_prefixes};
+constexpr Quantity target_inductance{"target", "Target effective value (nH)", "H", -9, component_prefixes};
+constexpr Prefix no_prefix[] = {{"", 0}};
+constexpr Quantity margin_quantity{"margin", "Margin (%)", "%", 0, no_prefix};
+
+// A tolerance as typed: "0.05 pF", "±0.1 nH", "2 %", or nothing.
+struct ToleranceReading {
+    Tolerance tolerance;
+    std::string problem;
+};
+ToleranceReading read_tolerance(std::string_view text, Part part, std::string_view caption) {
+    std::string t(text);
+    for (const std::string_view sign : {"\u00B1", "+/-"})
+        if (const std::size_t at = t.find(sign); at != std::string::npos) t.erase(at, sign.size());
+    if (t.find_first_not_of(" \t") == std::string::npos) return {};
+    const bool relative = t.find('%') != std::string::npos;
+    const Quantity q = relative ? Quantity{"tolerance", caption, "%", 0, no_prefix}
+                                : Quantity{"tolerance", caption, unit_of(part).quantity.base_unit,
+                                           unit_of(part).quantity.box_exponent, component_prefixes};
+    const Reading r = read_quantity(t, q);
+    if (!r.value) return {{}, r.problem};
+    if (*r.value < 0) return {{}, std::string(caption) + ": a tolerance is not negative."};
+    return {{*r.value, relative}, {}};
+}
+
+}  // namespace
+
+Solution solve(Part part, Goal goal, double fo, double other, double target, Kind kind, double margin) {
+    const std::string_view name = part_names[std::size_t(part)], other_name = part_names[std::size_t(other_of(part))];
+    if (!(other > 0))
+        return {std::nullopt, "The design takes a positive " + std::string(other_name) + "; the main window's is " +
+                                  significant(other) + "."};
+    const auto finite = [&](double v) -> Solution {
+        if (std::isfinite(v) && v > 0) return {v, {}};
+        return {std::nullopt,
+                "The " + std::string(name) + " this needs is beyond the range of numbers Velmarin can hold."};
+    };
+    if (goal == Goal::resonance || goal == Goal::capacitive_to_2fo || goal == Goal::capacitive_to_3fo) {
+        double f = target;
+        if (goal != Goal::resonance) {
+            if (!(fo > 0)) return {std::nullopt, "Capacitive up to a harmonic needs a Fo above 0."};
+            if (!(margin >= 0)) return {std::nullopt, "The margin is a per cent of 0 or more."};
+            f = (goal == Goal::capacitive_to_2fo ? 2 : 3) * fo * (1 + margin / 100);
+        } else if (!(target > 0)) {
+            return {std::nullopt, "A resonance lies at a frequency above 0."};
+        }
+        // C = 1 / ((2 PI F)^2 0.001 L), and L likewise.
+        const double w = 2 * PI * f;
+        return finite(1 / (w * w * 0.001 * other));
+    }
+    // The effective value at Fo, from the calculation's own formula:
+    // capacitive E = Cs / (1 - a Ls Cs), inductive E = Ls - 1 / (a Cs),
+    // with a = (2 PI Fo)^2 / 1000.
+    if (!(fo > 0)) return {std::nullopt, "An effective value at Fo needs a Fo above 0."};
+    if (!(target > 0)) return {std::nullopt, "The design takes a positive effective value."};
+    const double w = 2 * PI * fo, a = w * w / 1000;
+    const bool capacitive = kind == Kind::capacitive;
+    const std::string unit = capacitive ? " pF" : " nH";
+    if (part == Part::cs) {
+        if (capacitive) return finite(target / (1 + target * a * other));
+        if (target >= other)
+            return {std::nullopt, "No Cs gives an effective inductance of " + significant(target) + unit +
+                                      ": a series Cs lowers the inductance below Ls (" + significant(other) +
+                                      " nH), never above it."};
+        return finite(1 / (a * (other - target)));
+    }
+    if (!capacitive) return finite(target + 1 / (a * other));
+    if (target <= other)
+        return {std::nullopt, "No Ls gives an effective capacitance of " + significant(target) + unit +
+                                  ": a series Ls raises the capacitance above Cs (" + significant(other) +
+                                  " pF), never below it."};
+    return finite((1 - other / target) / (a * other));
+}
+
+std::vector<double> nearest_in_series(Series series, double x, int each_side) {
+    const std::vector<double> all = values_around(series, x);
+    const auto split = std::lower_bound(all.begin(), all.end(), x);
+    const auto from = split - std::min<std::ptrdiff_t>(each_side, split - all.begin());
+    const auto to = split + std::min<std::ptrdiff_t>(each_side, all.end() - split);
+    return {from, to};
+}
+
+bool in_series(Series series, double value) {
+    const std::vector<double> at = nearest_in_series(series, value, 1);
+    return std::find(at.begin(), at.end(), value) != at.end();
+}
+
+WorstCase worst_case(const Inputs& nominal, Part part, const Tolerance& solved, const Tolerance& other) {
+    const double s = part == Part::cs ? nominal.cs : nominal.ls, o = part == Part::cs ? nominal.ls : nominal.cs;
+    WorstCase out{{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}, {}, {}, {}};
+    std::array<std::optional<Kind>, 3> kind;
+    std::array<bool, 3> mixed{};
+    std::array<Range, 3> e{};
+    bool first = true;
+    for (const double sv : {solved.low(s), solved.high(s)})
+        for (const double ov : {other.low(o), other.high(o)}) {
+            const Calculation c = calculate(inputs_for(part, nominal.frequency, sv, ov));
+            if (c.stop || !(sv > 0) || !(ov > 0)) {
+                out.complete = false;
+                continue;
+            }
+            out.resonance.low = std::min(out.resonance.low, *c.resonance);
+            out.resonance.high = std::max(out.resonance.high, *c.resonance);
+            for (std::size_t k = 0; k < 3; ++k) {
+                const Effective& ek = *c.effective[k];
+                if (first) kind[k] = ek.kind, e[k] = {ek.value, ek.value};
+                mixed[k] = mixed[k] || ek.kind != *kind[k];
+                e[k] = {std::min(e[k].low, ek.value), std::max(e[k].high, ek.value)};
+            }
+            first = false;
+        }
+    if (first) return out;  // no corner calculated
+    for (std::size_t k = 0; k < 3; ++k) {
+        const double h = double(k + 1) * nominal.frequency;
+        out.flips[k] = mixed[k] || (h >= out.resonance.low && h <= out.resonance.high);
+        out.near_resonance[k] = out.resonance.low < h / 0.99 && out.resonance.high > h / 1.01;
+        if (!out.flips[k] && out.complete) out.effective[k] = e[k];
+    }
+    return out;
+}
+
+DesignScreen design(const DesignRequest& r) {
+    DesignScreen out;
+    const bool capacitive_goal = r.goal == Goal::capacitive_to_2fo || r.goal == Goal::capacitive_to_3fo;
+    const Quantity& target_q = r.goal == Goal::resonance           ? target_frequency
+                               : r.target_kind == Kind::capacitive ? target_capacitance
+                                                                   : target_inductance;
+    out.target_name = capacitive_goal ? std::string(margin_quantity.caption) : std::string(target_q.caption);
+    const PartUnit unit = unit_of(r.part), other_unit = unit_of(other_of(r.part));
+    out.columns = {
+        std::string(part_names[std::size_t(r.part)]),      "Fres",    "At Fo", "At 2\u00B7Fo", "At 3\u00B7Fo",
+        capacitive_goal ? "Margin" : "Against the target", "Warnings"};
+
+    const Reading fo = read_quantity(r.fo, frequency), other = read_quantity(r.other, other_unit.quantity);
+    const Reading target =
+        capacitive_goal ? read_quantity(r.margin, margin_quantity) : read_quantity(r.target, target_q);
+    for (const Reading* reading : {&fo, &other, &target})
+        if (!reading->value) {
+            out.answer = reading == &target ? reading->problem : "In the main window: " + reading->problem;
+            return out;
+        }
+    const ToleranceReading tol =
+        read_tolerance(r.tolerance, r.part, "Tolerance of " + std::string(part_names[std::size_t(r.part)]));
+    const ToleranceReading other_tol = read_tolerance(
+        r.other_tolerance, other_of(r.part), "Tolerance of " + std::string(part_names[std::size_t(other_of(r.part))]));
+    const Solution exact = solve(r.part, r.goal, *fo.value, *other.value, capacitive_goal ? 0 : *target.value,
+                                 r.target_kind, capacitive_goal ? *target.value : 0);
+    if (!exact.value) {
+        out.answer = exact.problem;
+        return out;
+    }
+    out.solved = true;
+    out.answer = std::string(part_names[std::size_t(r.part)]) + " = " +
+                 si_text(*exact.value, unit.exponent, unit.base) + (capacitive_goal ? " at most" : "");
+    for (const ToleranceReading* t : {&tol, &other_tol})
+        if (!t->problem.empty()) out.answer += ". " + t->problem;
+
+    std::vector<std::vector<std::string>> rows{
+        {std::string(part_names[std::size_t(r.part)]) + " (" + std::string(unit.unit) + ")", "Fres (GHz)", "At Fo",
+         "Type", "At 2 Fo", "Type", "At 3 Fo", "Type", capacitive_goal ? "Margin (%)" : "Against the target (%)",
+         "Warnings"}};
+    for (const double v : nearest_in_series(r.series, *exact.value)) {
+        const Inputs in = inputs_for(r.part, *fo.value, v, *other.value);
+        const Calculation c = calculate(in);
+        Candidate cand;
+        cand.value = v;
+        cand.box_text = full_precision(v);
+        const std::string label = cand.box_text + " " + std::string(unit.unit);
+        cand.use_label = "Use " + label;
+        cand.cells.push_back(label);
+        std::vector<std::string> row{cand.box_text};
+        if (c.stop || !c.resonance) {
+            cand.cells.push_back(failure_message(*c.stop));
+            cand.description = label + ": " + cand.cells.back();
+            out.candidates.push_back(std::move(cand));
+            continue;
+        }
+        const WorstCase wc = worst_case(in, r.part, tol.tolerance, other_tol.tolerance);
+        const bool toleranced = tol.tolerance.amount > 0 || other_tol.tolerance.amount > 0;
+        std::string fres = si_text(*c.resonance, 9, "Hz");
+        if (toleranced && wc.complete)
+            fres += " (" + si_text(wc.resonance.low, 9, "Hz") + " to " + si_text(wc.resonance.high, 9, "Hz") + ")";
+        cand.cells.push_back(fres);
+        row.push_back(full_precision(*c.resonance));
+        cand.description = label + ": Fres " + fres;
+        for (int k = 0; k < 3; ++k) {
+            const auto i = std::size_t(k);
+            const Effective& e = *c.effective[i];
+            const bool cap = e.kind == Kind::capacitive;
+            std::string cell = effective_text(c, k) + kind_short(e.kind);
+            if (toleranced && wc.effective[i])
+                cell += " (" + si_text(wc.effective[i]->low, cap ? -12 : -9, cap ? "F" : "H") + " to " +
+                        si_text(wc.effective[i]->high, cap ? -12 : -9, cap ? "F" : "H") + ")";
+            cand.cells.push_back(cell);
+            cand.description += "; at " + std::string(harmonic_terms[i]) + " " + cell;
+            row.push_back(full_precision(e.value));
+            row.push_back(cap ? "Cap" : "Ind");
+            const double offset = accuracy(c, k)->offset;
+            if (toleranced && wc.flips[i])
+                cand.warnings.push_back(std::string(harmonic_terms[i]) +
+                                        " can change between Cap and Ind within the tolerance");
+            else if (toleranced && wc.near_resonance[i])
+                cand.warnings.push_back(std::string(harmonic_terms[i]) +
+                                        " can come within 1 % of resonance within the tolerance");
+            else if (std::fabs(offset) < 0.01)
+                cand.warnings.push_back(std::string(harmonic_terms[i]) + " lies within 1 % of resonance");
+            if (toleranced && !wc.complete && cand.warnings.empty())
+                cand.warnings.push_back("the tolerance reaches a part of 0 or less");
+        }
+        double against = 0;
+        if (r.goal == Goal::resonance) against = (*c.resonance - *target.value) / *target.value * 100;
+        else if (r.goal == Goal::effective) {
+            const Effective& e = *c.effective[0];
+            against = e.kind == r.target_kind ? (e.value - *target.value) / *target.value * 100 : 0;
+            if (e.kind != r.target_kind) cand.warnings.push_back("at Fo it is of the other kind");
+        } else {
+            const int h = r.goal == Goal::capacitive_to_2fo ? 2 : 3;
+            against = (*c.resonance / (h * *fo.value) - 1) * 100;
+            if (against < *target.value)
+                cand.warnings.push_back("its margin is less than the " + significant(*target.value) + " % asked");
+        }
+        cand.cells.push_back(capacitive_goal ? percent_text(against) + " margin" : percent_text(against));
+        cand.description += "; " + cand.cells.back() + (capacitive_goal ? "" : " against the target");
+        row.push_back(full_precision(against));
+        std::string warnings;
+        for (const std::string& w : cand.warnings) warnings += (warnings.empty() ? "" : "; ") + w;
+        cand.cells.push_back(warnings);
+        if (!warnings.empty()) cand.description += ". " + warnings;
+        row.push_back(warnings);
+        rows.push_back(std::move(row));
+        out.candidates.push_back(std::move(cand));
+    }
+    out.table = make_table(rows);
+    return out;
+}
+
+}  // namespace velmarin

@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "design.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace velmarin {
+namespace {
+
+// Each goal solved, then checked by running the calculation on the answer:
+// the target comes back to within a few roundings.
+TEST(Design, EachGoalSolvedComesBackThroughTheCalculation) {
+    const struct {
+        Part part;
+        Goal goal;
+        double fo, other, target;
+        Kind kind;
+        double margin;
+    } cases[] = {
+        {Part::cs, Goal::resonance, 1.9, 0.12, 3.8, Kind::capacitive, 0},
+        {Part::ls, Goal::resonance, 1.9, 3.0, 2.4, Kind::capacitive, 0},
+        {Part::cs, Goal::effective, 2.4, 0.5, 10, Kind::capacitive, 0},
+        {Part::cs, Goal::effective, 2.4, 5, 2, Kind::inductive, 0},
+        {Part::ls, Goal::effective, 2.4, 3.0, 3.5, Kind::capacitive, 0},
+        {Part::ls, Goal::effective, 2.4, 3.0, 1, Kind::inductive, 0},
+        {Part::cs, Goal::capacitive_to_3fo, 1.9, 0.12, 0, Kind::capacitive, 20},
+        {Part::ls, Goal::capacitive_to_2fo, 1.9, 3.0, 0, Kind::capacitive, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(goal_names[std::size_t(c.goal)]) + " for " +
+                     std::string(part_names[std::size_t(c.part)]));
+        const Solution s = solve(c.part, c.goal, c.fo, c.other, c.target, c.kind, c.margin);
+        ASSERT_TRUE(s.value) << s.problem;
+        const Inputs in = c.part == Part::cs ? Inputs{c.fo, c.other, *s.value} : Inputs{c.fo, *s.value, c.other};
+        const Calculation calc = calculate(in);
+        ASSERT_FALSE(calc.stop);
+        switch (c.goal) {
+        case Goal::resonance: EXPECT_NEAR(*calc.resonance, c.target, 1e-14 * c.target); break;
+        case Goal::effective:
+            EXPECT_EQ(calc.effective[0]->kind, c.kind);
+            EXPECT_NEAR(calc.effective[0]->value, c.target, 1e-13 * c.target);
+            break;
+        default: {
+            const double edge = (c.goal == Goal::capacitive_to_2fo ? 2 : 3) * c.fo * (1 + c.margin / 100);
+            EXPECT_NEAR(*calc.resonance, edge, 1e-14 * edge);
+        }
+        }
+    }
+}
+
+TEST(Design, GoalsWithoutAnAnswerSaySo) {
+    const struct {
+        Part part;
+        Goal goal;
+        double fo, other, target;
+        Kind kind;
+        const char* says;
+    } cases[] = {
+        {Part::cs, Goal::resonance, 1.9, 0.12, -3.8, Kind::capacitive, "above 0"},
+        {Part::cs, Goal::effective, 0, 0.12, 3, Kind::capacitive, "Fo above 0"},
+        {Part::cs, Goal::capacitive_to_3fo, 0, 0.12, 0, Kind::capacitive, "Fo above 0"},
+        {Part::cs, Goal::effective, 2.4, 0.12, 0.2, Kind::inductive, "never above it"},
+        {Part::ls, Goal::effective, 2.4, 3.0, 2.5, Kind::capacitive, "never below it"},
+        {Part::ls, Goal::resonance, 1.9, -3.0, 2.4, Kind::capacitive, "positive Cs"},
+    };
+    for (const auto& c : cases) {
+        const Solution s = solve(c.part, c.goal, c.fo, c.other, c.target, c.kind, 20);
+        EXPECT_FALSE(s.value);
+        EXPECT_NE(s.problem.find(c.says), std::string::npos) << s.problem;
+    }
+}
+
+TEST(Design, SeriesValuesNearest) {
+    const struct {
+        Series series;
+        double x;
+        std::vector<double> nearest;
+    } cases[] = {
+        {Series::e24, 14.62, {12, 13, 15, 16}},
+        {Series::e24, 0.95, {0.82, 0.91, 1.0, 1.1}},
+        {Series::e24, 1.0, {0.82, 0.91, 1.0, 1.1}},  // a series value is among those at or above
+        {Series::e24, 9.1, {7.5, 8.2, 9.1, 10}},
+        {Series::e24, 10, {8.2, 9.1, 10, 11}},
+        {Series::e24, 100, {82, 91, 100, 110}},
+        {Series::e6, 50, {33, 47, 68, 100}},
+        {Series::e96, 1.0, {0.953, 0.976, 1.0, 1.02}},
+        {Series::rf_fine, 2.34, {2.2, 2.3, 2.4, 2.5}},
+        {Series::rf_fine, 9.95, {9.8, 9.9, 10, 11}},
+        {Series::rf_fine, 0.15, {0.091, 0.1, 0.2, 0.3}},  // the series goes on below the steps
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(nearest_in_series(c.series, c.x), c.nearest);
+    }
+    EXPECT_TRUE(in_series(Series::e24, 4.7));
+    EXPECT_TRUE(in_series(Series::e24, 0.047));
+    EXPECT_FALSE(in_series(Series::e24, 4.8));
+    EXPECT_TRUE(in_series(Series::rf_fine, 4.8));
+    EXPECT_FALSE(in_series(Series::rf_fine, 4.85));
+    EXPECT_TRUE(in_series(Series::e96, 976));
+}
+
+// The corners give the extremes: a fine grid over the tolerance box finds
+// nothing outside them.
+TEST(Design, WorstCaseCornersBoundAGridOverTheTolerance) {
+    const struct {
+        Inputs nominal;
+        Part part;
+        Tolerance solved, other;
+    } cases[] = {
+        {{1.9, 0.12, 15}, Part::cs, {0.05, false}, {0.01, false}},
+        {{1.9, 0.12, 3.0}, Part::cs, {2, true}, {5, true}},
+        {{2.4, 2.2, 1.5}, Part::ls, {0.1, false}, {0, false}},
+    };
+    for (const auto& c : cases) {
+        const WorstCase w = worst_case(c.nominal, c.part, c.solved, c.other);
+        ASSERT_TRUE(w.complete);
+        const double s = c.part == Part::cs ? c.nominal.cs : c.nominal.ls,
+                     o = c.part == Part::cs ? c.nominal.ls : c.nominal.cs;
+        for (int i = 0; i <= 20; ++i)
+            for (int j = 0; j <= 20; ++j) {
+                const double sv = c.solved.low(s) + (c.solved.high(s) - c.solved.low(s)) * i / 20;
+                const double ov = c.other.low(o) + (c.other.high(o) - c.other.low(o)) * j / 20;
+                const Calculation calc = calculate(c.part == Part::cs ? Inputs{c.nominal.frequency, ov, sv}
+                                                                      : Inputs{c.nominal.frequency, sv, ov});
+                EXPECT_GE(*calc.resonance, w.resonance.low * (1 - 1e-15));
+                EXPECT_LE(*calc.resonance, w.resonance.high * (1 + 1e-15));
+                for (std::size_t k = 0; k < 3; ++k)
+                    if (w.effective[k]) {
+                        EXPECT_GE(calc.effective[k]->value, w.effective[k]->low * (1 - 1e-13));
+                        EXPECT_LE(calc.effective[k]->value, w.effective[k]->high * (1 + 1e-13));
+                    }
+            }
+    }
+    // A tolerance that straddles resonance at 3 Fo: the kind can change there.
+    const double cs = *solve(Part::cs, Goal::resonance, 1.9, 0.12, 5.7, Kind::capacitive, 0).value;
+    const WorstCase w = worst_case({1.9, 0.12, cs}, Part::cs, {1, true}, {});
+    EXPECT_TRUE(w.flips[2]);
+    EXPECT_FALSE(w.effective[2]);
+    EXPECT_TRUE(w.near_resonance[2]);
+    EXPECT_FALSE(w.flips[0] || w.near_resonance[0]);
+}
+
+// What the window shows: the exact part, and the series' neighbours with
+// what each does.
+TEST(Design, ScreenForTheDefaultGoal) {
+    DesignRequest r;
+    r.fo = "1.9";
+    r.other = "0.12";
+    r.target = "3800 MHz";
+    const DesignScreen s = design(r);
+    ASSERT_TRUE(s.solved) << s.answer;
+    EXPECT_EQ(s.target_name, "Target resonance (GHz)");
+    EXPECT_EQ(s.answer, "Cs = 14.62 pF");
+    ASSERT_EQ(s.candidates.size(), 4u);
+    EXPECT_EQ(s.candidates[1].use_label, "Use 13 pF");
+    EXPECT_EQ(s.candidates[2].use_label, "Use 15 pF");
+    EXPECT_EQ(s.candidates[2].box_text, "15");
+    EXPECT_EQ(s.candidates[2].cells[1], "3.751 GHz");
+    EXPECT_EQ(s.candidates[2].cells.size(), s.columns.size());
+    EXPECT_NE(s.table.text.find("\n15\t3.75"), std::string::npos);
+    // With a tolerance: the ranges, and a warning where a harmonic can flip.
+    r.tolerance = "\u00B15 %";
+    r.target = "5.7";
+    const DesignScreen t = design(r);
+    ASSERT_TRUE(t.solved);
+    bool warned = false;
+    for (const Candidate& c : t.candidates)
+        for (const std::string& w : c.warnings)
+            warned = warned || w.find("3\u00B7Fo can change between Cap and Ind") == 0;
+    EXPECT_TRUE(warned);
+    EXPECT_NE(t.candidates[0].cells[1].find(" to "), std::string::npos);
+    // What cannot be read or solved is said, and nothing is listed.
+    r.target = "fast";
+    EXPECT_EQ(design(r).answer.rfind("Target resonance (GHz): ", 0), 0u);
+    EXPECT_TRUE(design(r).candidates.empty());
+    r.target = "3.8";
+    r.other = "0";
+    EXPECT_FALSE(design(r).solved);
+    r.other = "0.12";
+    r.goal = Goal::capacitive_to_3fo;
+    r.margin = "20 %";
+    const DesignScreen m = design(r);
+    EXPECT_EQ(m.target_name, "Margin (%)");
+    EXPECT_EQ(m.answer.substr(m.answer.size() - 8), " at most");
+}
+
+}  // namespace
+}  // namespace velmarin
