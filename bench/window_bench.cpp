@@ -19,6 +19,7 @@
 #include <xcb/xcb.h>
 #endif
 
+#include "designwindow.h"
 #include "form1.h"
 #include "frequencyview.h"
 
@@ -103,6 +104,27 @@ void BM_View_FirstOpenToPainted(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_View_FirstOpenToPainted)->Unit(benchmark::kMillisecond);
+
+// The design window's first opening (F3), in a fresh window each round,
+// until it has been painted with its candidates.
+void BM_Design_FirstOpenToPainted(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<Form1>();
+        show_and_wait(*window);
+        auto* toggle = window->findChild<QAction*>(QStringLiteral("from_a_target"));
+        state.ResumeTiming();
+        toggle->trigger();
+        while (!window->designWindow()->windowHandle()->isExposed()) QApplication::processEvents();
+        window->designWindow()->repaint();
+        reach_the_display();
+        state.PauseTiming();
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Design_FirstOpenToPainted)->Unit(benchmark::kMillisecond);
 
 // A repaint of the open view, for the worked example and for inputs whose
 // axis spans the whole range of a double.

@@ -20,6 +20,7 @@
 #include <functional>
 #include <utility>
 
+#include "designwindow.h"
 #include "frequencyview.h"
 #include "picture.h"
 #include "placement.h"
@@ -126,7 +127,13 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     across_frequency->setShortcutContext(Qt::WindowShortcut);
     addAction(across_frequency);
     connect(across_frequency, &QAction::triggered, this, &Form1::toggle_frequency_view);
-    for (TextBox* box : findChildren<TextBox*>()) box->setWindowActions({copy_all, across_frequency});
+    from_a_target = new QAction(QStringLiteral("Design from a target (F3)"), this);
+    from_a_target->setObjectName(QStringLiteral("from_a_target"));
+    from_a_target->setShortcut(QKeySequence(Qt::Key_F3));
+    from_a_target->setShortcutContext(Qt::WindowShortcut);
+    addAction(from_a_target);
+    connect(from_a_target, &QAction::triggered, this, &Form1::toggle_design_window);
+    for (TextBox* box : findChildren<TextBox*>()) box->setWindowActions({copy_all, across_frequency, from_a_target});
     connect(ui->calc, &QPushButton::clicked, this, &Form1::calculate);
     ui->calc->installEventFilter(this);
     ui->Ls_txt->setFocus();
@@ -194,7 +201,7 @@ void Form1::paintEvent(QPaintEvent* event) {
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     // The window goes back where it stood once the view that it made room
     // for closes, unless the user has moved it since.
-    if (watched == frequency_view.get() && event->type() == QEvent::Hide) {
+    if ((watched == frequency_view.get() || watched == design_window.get()) && event->type() == QEvent::Hide) {
         if (made_room && geometry().topLeft() == made_room->to) setGeometry(QRect(made_room->from, size()));
         made_room.reset();
         return false;
@@ -259,29 +266,61 @@ void Form1::toggle_frequency_view() {
         frequency_view->installEventFilter(this);
     }
     frequency_view->show_screen(view_screen());
+    open_beside(frequency_view.get());
+}
+
+void Form1::toggle_design_window() {
+    if (design_window && design_window->isVisible()) {
+        design_window->close();
+        return;
+    }
+    if (!design_window) {
+        design_window = std::make_unique<DesignWindow>(
+            this,
+            [this] {
+                return DesignWindow::MainTexts{text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt)};
+            },
+            [this](velmarin::Part part, const std::string& text) {
+                // As if typed into the box, and Calculate pressed.
+                (part == velmarin::Part::cs ? ui->Cs_txt : ui->Ls_txt)->setText(QString::fromStdString(text));
+                calculate();
+            });
+        design_window->installEventFilter(this);
+        // It follows the inputs it reads.
+        for (QLineEdit* box : {ui->freq_txt, ui->Ls_txt, ui->Cs_txt})
+            connect(box, &QLineEdit::textChanged, design_window.get(), [this] {
+                if (design_window->isVisible()) design_window->refresh();
+            });
+    }
+    design_window->refresh();
+    open_beside(design_window.get());
+}
+
+void Form1::open_beside(QWidget* companion) {
     // Beside the window, within the screen, apart from it: where there is
     // no room beside it, the window moves over to make room, if the user
-    // has not moved it, and goes back when the view closes. Frames are
-    // taken as the window manager reports the window's; the view's, not yet
-    // framed, is taken to be like it, with room for a grip below, as a
+    // has not moved it, and goes back when the companion closes. Frames are
+    // taken as the window manager reports the window's; the companion's, not
+    // yet framed, is taken to be like it, with room for a grip below, as a
     // resizable window may have (Openbox).
     const QMargins frame = X11Hints::frame_of(this);
     const QMargins view_frame = frame + QMargins(0, 0, 0, 8);
     const QSize view_grown(view_frame.left() + view_frame.right(), view_frame.top() + view_frame.bottom());
     const QRect inner = geometry(), outer = inner.marginsAdded(frame);
     const bool may_move = home && (inner.topLeft() == *home || (made_room && inner.topLeft() == made_room->to));
-    const Pair pair = arrange_pair(outer, may_move, frequency_view->size() + view_grown,
-                                   frequency_view->minimumSize() + view_grown, screen()->availableGeometry(), 4);
+    const Pair pair = arrange_pair(outer, may_move, companion->size() + view_grown,
+                                   companion->minimumSizeHint().expandedTo(companion->minimumSize()) + view_grown,
+                                   screen()->availableGeometry(), 4);
     if (pair.window != outer) {
         const QPoint to = pair.window.topLeft() + QPoint(frame.left(), frame.top());
         made_room = MadeRoom{made_room ? made_room->from : inner.topLeft(), to};
         setGeometry(QRect(to, inner.size()));
     }
     // Its own rectangle, which every window manager frames where it stands.
-    frequency_view->setGeometry(pair.view.marginsRemoved(view_frame));
-    frequency_view->show();
-    frequency_view->raise();
-    frequency_view->activateWindow();
+    companion->setGeometry(pair.view.marginsRemoved(view_frame));
+    companion->show();
+    companion->raise();
+    companion->activateWindow();
 }
 
 void Form1::copy_all_results() {

@@ -10,6 +10,7 @@
 #include "session.h"
 #include "x11hints.h"
 
+class DesignWindow;
 class FrequencyView;
 class QAction;
 class QMessageBox;
@@ -29,6 +30,8 @@ public:
 
     // The view across frequency, once opened.
     FrequencyView* frequencyView() const { return frequency_view.get(); }
+    // The design window, once opened.
+    DesignWindow* designWindow() const { return design_window.get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,6 +49,10 @@ private:
     void copy_all_results();
     // Opens the view across frequency beside the window, or closes it.
     void toggle_frequency_view();
+    // Opens the design window beside the window, or closes it.
+    void toggle_design_window();
+    // Shows a companion window beside this one, as both are best seen.
+    void open_beside(QWidget* companion);
     void report(const QString& title, const QString& message);
     void centre_failure_box();
     // A frame moved as little as it takes to lie inside the screen's available area.
@@ -72,8 +79,10 @@ private:
     QMessageBox* failure_box = nullptr;
     QAction* copy_all = nullptr;
     QAction* across_frequency = nullptr;
+    QAction* from_a_target = nullptr;
     // Made when first opened, so that start-up does none of its work.
     std::unique_ptr<FrequencyView> frequency_view;
+    std::unique_ptr<DesignWindow> design_window;
     // The runs that matter to what the window and the view show.
     velmarin::Session session;
 };

@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QShowEvent>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -374,21 +373,7 @@ void FrequencyView::showEvent(QShowEvent* event) {
 void FrequencyView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // The keyboard goes back to the main window once the view is gone.
-    // xfwm4 marks the main window active but can keep the keyboard, and Qt,
-    // for which that window has it already, does not take it: so it is
-    // taken, once the window manager has moved it where it will.
-    if (!event->spontaneous() && owner_ && owner_->isVisible())
-        QMetaObject::invokeMethod(
-            owner_,
-            [w = owner_] {
-                if (!w || !w->isVisible()) return;
-                w->activateWindow();
-                for (const int ms : {100, 300, 700})
-                    QTimer::singleShot(ms, w, [w] {
-                        if (w && w->isActiveWindow()) X11Hints::take_keyboard(w);
-                    });
-            },
-            Qt::QueuedConnection);
+    if (!event->spontaneous()) X11Hints::give_keyboard_back(owner_);
 }
 
 void FrequencyView::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "x11hints.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #ifdef VELMARIN_X11
@@ -235,3 +237,20 @@ void X11Hints::proceed() {}
 void X11Hints::apply(QWidget*) {}
 
 #endif
+
+void X11Hints::give_keyboard_back(QWidget* owner) {
+    if (!owner || !owner->isVisible()) return;
+    // Qt, for which the window has the keyboard already, does not take it:
+    // so it is taken, once the window manager has moved it where it will.
+    QMetaObject::invokeMethod(
+        owner,
+        [w = QPointer<QWidget>(owner)] {
+            if (!w || !w->isVisible()) return;
+            w->activateWindow();
+            for (const int ms : {100, 300, 700})
+                QTimer::singleShot(ms, w, [w] {
+                    if (w && w->isActiveWindow()) take_keyboard(w);
+                });
+        },
+        Qt::QueuedConnection);
+}

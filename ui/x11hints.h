@@ -38,6 +38,10 @@ public:
     // Puts the keyboard in the window, which the window manager has made
     // active, unless it is there; does nothing off X11.
     static void take_keyboard(QWidget* window);
+    // Once a companion window has gone, activates the main window `owner`,
+    // and where the window manager marks it active but keeps the keyboard
+    // (xfwm4), takes the keyboard for it.
+    static void give_keyboard_back(QWidget* owner);
 
 private:
     // Takes the last answers: the atoms and which window manager runs.

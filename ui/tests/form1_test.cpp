@@ -25,8 +25,10 @@
 #ifdef Q_OS_LINUX
 #include <malloc.h>
 #include <unistd.h>
+#include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTableWidget>
 #endif
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -38,6 +40,7 @@
 #endif
 
 #include "colour.h"
+#include "designwindow.h"
 #include "desktop_theme.h"
 #include "form1.h"
 #include "frequencyview.h"
@@ -1372,6 +1375,67 @@ private slots:
             QVERIFY2(no_non_number(view->read_out_text()), qPrintable(view->read_out_text()));
         }
         view->close();
+    }
+
+    // F3 opens the design window beside the main one: the default goal, a
+    // resonance, solved from the main window's Ls; the E24 neighbours with
+    // a button each that writes the value and calculates.
+    void designWindowFindsAndUsesAPart() {
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F3);
+        DesignWindow* design = form->designWindow();
+        QVERIFY(design);
+        QTRY_VERIFY(design->isVisible());
+        QCOMPARE(design->windowTitle(), QString("Velmarin: design"));
+        QVERIFY(!design->geometry().intersects(form->geometry()) ||
+                design->screen()->availableGeometry().width() < form->width() + design->width());
+        auto* target = design->findChild<TextBox*>(QString(), Qt::FindChildrenRecursively);
+        QVERIFY(target);
+        QCOMPARE(target->accessibleName(), QString("Target resonance (GHz)"));
+        target->setText("3800 MHz");
+        QCOMPARE(QString::fromStdString(design->design_screen().answer), QString("Cs = 14.62 pF"));
+        // Every control is named for a screen reader, in plain text.
+        for (QWidget* w : design->findChildren<QWidget*>()) {
+            if (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(design) ||
+                qobject_cast<QAbstractScrollArea*>(w->parentWidget()))
+                continue;
+            const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty() && !name.contains('<'), w->metaObject()->className());
+        }
+        QTableWidget* table = design->table();
+        QCOMPARE(table->rowCount(), 4);
+        const auto button = [&](int row) { return qobject_cast<QPushButton*>(table->cellWidget(row, 0)); };
+        QCOMPARE(button(1)->text(), QString("Use 13 pF"));
+        QCOMPARE(button(2)->text(), QString("Use 15 pF"));
+        QVERIFY(button(2)->accessibleDescription().startsWith("15 pF: Fres 3.751 GHz"));
+        // "Use" is typing the value and pressing Calculate.
+        QTest::mouseClick(button(2), Qt::LeftButton);
+        QCOMPARE(box("Cs_txt")->text(), QString("15"));
+        QCOMPARE(box("Fres_txt")->text(), QString("  3.75"));
+        QVERIFY(messages().isEmpty());
+        // Enter on a focused row uses it.
+        table->setFocus();
+        table->setCurrentCell(1, 1);
+        QTest::keyClick(table, Qt::Key_Return);
+        QCOMPARE(box("Cs_txt")->text(), QString("13"));
+        // The window follows the main window's inputs.
+        type_into("Ls_txt", "0.24");
+        QCOMPARE(QString::fromStdString(design->design_screen().answer), QString("Cs = 7.309 pF"));
+        // The copy: the candidates at full precision.
+        design->activateWindow();
+        QTRY_VERIFY(design->isActiveWindow());
+        QApplication::clipboard()->clear();
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(design->design_screen().table.text));
+        QVERIFY(QApplication::clipboard()->mimeData()->hasHtml());
+        // Esc or F3 closes it; the context menu opens it again.
+        QTest::keyClick(design, Qt::Key_Escape);
+        QTRY_VERIFY(!design->isVisible());
+        std::unique_ptr<QMenu> menu(box("eff_txt")->createContextMenu());
+        for (QAction* a : menu->actions())
+            if (a->text() == "Design from a target (F3)") a->trigger();
+        QTRY_VERIFY(design->isVisible());
+        QTest::keyClick(design, Qt::Key_F3);
+        QTRY_VERIFY(!design->isVisible());
     }
 
     // Saved where VELMARIN_VIEW_PICTURE says, to look at.

@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "designwindow.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "textbox.h"
+#include "window_font.h"
+#include "x11hints.h"
+
+namespace {
+
+QString from(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+std::string text_of(const QLineEdit* box) { return box->text().toStdString(); }
+
+template <std::size_t N>
+QComboBox* choices(const std::array<std::string_view, N>& names, const QString& accessible, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    for (const std::string_view n : names) box->addItem(from(n));
+    box->setAccessibleName(accessible);
+    return box;
+}
+
+// A row of the form: its label names the control for screen readers too.
+QWidget* row(QFormLayout* form, const QString& label, QWidget* field) {
+    auto* l = new QLabel(label);
+    l->setBuddy(field);
+    form->addRow(l, field);
+    if (field->accessibleName().isEmpty()) field->setAccessibleName(QString(label).remove('&').remove(':'));
+    return l;
+}
+
+}  // namespace
+
+DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts,
+                           std::function<void(velmarin::Part, const std::string&)> use)
+    : QWidget(X11Hints::active() ? nullptr : owner, Qt::Window),
+      owner_(owner),
+      main_texts_(std::move(main_texts)),
+      use_(std::move(use)) {
+    setWindowTitle(QStringLiteral("Velmarin: design"));
+    QFont f = window_font();
+    f.setBold(false);
+    setFont(f);
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    auto* form = new QFormLayout;
+    part_ = choices(velmarin::part_names, QStringLiteral("Solve for"), this);
+    goal_ = choices(velmarin::goal_names, QStringLiteral("Goal"), this);
+    kind_ = new QComboBox(this);
+    kind_->addItems({QStringLiteral("a capacitance (pF)"), QStringLiteral("an inductance (nH)")});
+    kind_->setAccessibleName(QStringLiteral("Kind of effective value"));
+    series_ = choices(velmarin::series_names, QStringLiteral("Series"), this);
+    series_->setCurrentIndex(int(velmarin::Series::e24));
+    target_ = new TextBox(this);
+    target_->setText(QStringLiteral("3.8"));
+    margin_ = new TextBox(this);
+    margin_->setText(QStringLiteral("20"));
+    margin_->setAccessibleName(QStringLiteral("Margin (%)"));
+    tolerance_ = new TextBox(this);
+    other_tolerance_ = new TextBox(this);
+    for (TextBox* t : {tolerance_, other_tolerance_}) t->setPlaceholderText(QStringLiteral("none, or 0.05 pF, 2 %"));
+
+    row(form, QStringLiteral("&Solve for:"), part_);
+    row(form, QStringLiteral("&Goal:"), goal_);
+    target_row_ = row(form, QStringLiteral("&Target:"), target_);
+    kind_row_ = row(form, QStringLiteral("&Kind:"), kind_);
+    margin_row_ = row(form, QStringLiteral("&Margin (%):"), margin_);
+    row(form, QStringLiteral("S&eries:"), series_);
+    row(form, QStringLiteral("T&olerance:"), tolerance_);
+    row(form, QStringLiteral("Tolerance of the ot&her part:"), other_tolerance_);
+
+    answer_ = new QLabel(this);
+    answer_->setWordWrap(true);
+    answer_->setTextFormat(Qt::PlainText);
+    answer_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    answer_->setFocusPolicy(Qt::StrongFocus);
+    answer_->setAccessibleName(QStringLiteral("Exact answer"));
+    table_ = new QTableWidget(this);
+    table_->setAccessibleName(QStringLiteral("Parts you can buy"));
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->installEventFilter(this);
+    // Room for the header and the four candidates, at any font.
+    table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +
+                             4 * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth() + 4);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(answer_);
+    layout->addWidget(table_, 1);
+
+    // Ctrl+Shift+C copies the candidates as the main window copies its results.
+    auto* copy = new QAction(QStringLiteral("Copy all candidates"), this);
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copy->setShortcutContext(Qt::WindowShortcut);
+    addAction(copy);
+    connect(copy, &QAction::triggered, this, &DesignWindow::copy_table);
+
+    for (QComboBox* c : {part_, goal_, kind_, series_})
+        connect(c, &QComboBox::currentIndexChanged, this, &DesignWindow::refresh);
+    for (TextBox* t : {target_, margin_, tolerance_, other_tolerance_})
+        connect(t, &QLineEdit::textChanged, this, &DesignWindow::refresh);
+    resize(720, 420);
+    refresh();
+}
+
+void DesignWindow::refresh() {
+    const MainTexts main = main_texts_();
+    velmarin::DesignRequest r;
+    r.part = velmarin::Part(part_->currentIndex());
+    r.goal = velmarin::Goal(goal_->currentIndex());
+    r.target_kind = kind_->currentIndex() == 0 ? velmarin::Kind::capacitive : velmarin::Kind::inductive;
+    r.series = velmarin::Series(series_->currentIndex());
+    const std::string target = text_of(target_), margin = text_of(margin_), tolerance = text_of(tolerance_),
+                      other_tolerance = text_of(other_tolerance_);
+    r.fo = main.freq;
+    r.other = r.part == velmarin::Part::cs ? main.ls : main.cs;
+    r.target = target;
+    r.margin = margin;
+    r.tolerance = tolerance;
+    r.other_tolerance = other_tolerance;
+    screen_ = velmarin::design(r);
+
+    const bool capacitive_goal =
+        r.goal == velmarin::Goal::capacitive_to_2fo || r.goal == velmarin::Goal::capacitive_to_3fo;
+    for (QWidget* w : {static_cast<QWidget*>(target_row_), static_cast<QWidget*>(target_)})
+        w->setVisible(!capacitive_goal);
+    for (QWidget* w : {static_cast<QWidget*>(kind_row_), static_cast<QWidget*>(kind_)})
+        w->setVisible(r.goal == velmarin::Goal::effective);
+    for (QWidget* w : {static_cast<QWidget*>(margin_row_), static_cast<QWidget*>(margin_)})
+        w->setVisible(capacitive_goal);
+    if (!capacitive_goal) target_->setAccessibleName(from(screen_.target_name));
+    const std::string_view other = velmarin::part_names[r.part == velmarin::Part::cs ? 1 : 0];
+    tolerance_->setAccessibleName("Tolerance of " + from(velmarin::part_names[std::size_t(r.part)]));
+    other_tolerance_->setAccessibleName("Tolerance of " + from(other));
+    answer_->setText(from(screen_.answer));
+    answer_->setAccessibleDescription(from(screen_.answer));
+
+    table_->clear();
+    table_->setColumnCount(int(screen_.columns.size()) + 1);
+    QStringList headers{QString()};
+    for (const std::string& c : screen_.columns) headers << from(c);
+    table_->setHorizontalHeaderLabels(headers);
+    table_->setRowCount(int(screen_.candidates.size()));
+    for (int i = 0; i < int(screen_.candidates.size()); ++i) {
+        const velmarin::Candidate& c = screen_.candidates[std::size_t(i)];
+        auto* use = new QPushButton(from(c.use_label));
+        use->setAccessibleDescription(from(c.description));
+        connect(use, &QPushButton::clicked, this, [this, i] { use_row(i); });
+        table_->setCellWidget(i, 0, use);
+        for (int j = 0; j < int(c.cells.size()); ++j) {
+            auto* item = new QTableWidgetItem(from(c.cells[std::size_t(j)]));
+            item->setData(Qt::AccessibleDescriptionRole, from(c.description));
+            table_->setItem(i, j + 1, item);
+        }
+    }
+    table_->resizeColumnsToContents();
+}
+
+void DesignWindow::use_row(int row) {
+    if (row < 0 || row >= int(screen_.candidates.size())) return;
+    use_(velmarin::Part(part_->currentIndex()), screen_.candidates[std::size_t(row)].box_text);
+}
+
+void DesignWindow::copy_table() {
+    auto* data = new QMimeData;
+    data->setText(from(screen_.table.text));
+    data->setHtml(from(screen_.table.html));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+bool DesignWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Enter on the focused row uses it.
+    if (watched == table_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            use_row(table_->currentRow());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesignWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F3) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DesignWindow::showEvent(QShowEvent* event) {
+    // Sent before the window is mapped, which is when the window manager reads its hints.
+    if (!event->spontaneous()) X11Hints::apply_companion(this);
+    QWidget::showEvent(event);
+}
+
+void DesignWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // The keyboard goes back to the main window once this one is gone.
+    if (!event->spontaneous()) X11Hints::give_keyboard_back(owner_);
+}

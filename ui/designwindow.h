@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+#include "design.h"
+
+class QComboBox;
+class QLabel;
+class QTableWidget;
+class TextBox;
+
+// Design from a target: the part that gives what is asked, the values that
+// can be bought nearest it and what their tolerance does, and a button on
+// each to use it. A window of its own beside the main one; it renders what
+// the core's design gives and changes the main window only through `use`.
+class DesignWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // The main window's texts the design reads: Fo, Ls and Cs.
+    struct MainTexts {
+        std::string freq, ls, cs;
+    };
+    DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts,
+                 std::function<void(velmarin::Part, const std::string&)> use);
+
+    // Reads the main window and its own controls again, and shows the result.
+    void refresh();
+    const velmarin::DesignScreen& design_screen() const { return screen_; }
+    // The candidates' table, and the control a name finds.
+    QTableWidget* table() const { return table_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void use_row(int row);
+    void copy_table();
+
+    QPointer<QWidget> owner_;
+    std::function<MainTexts()> main_texts_;
+    std::function<void(velmarin::Part, const std::string&)> use_;
+    QComboBox *part_, *goal_, *kind_, *series_;
+    TextBox *target_, *margin_, *tolerance_, *other_tolerance_;
+    QLabel* answer_;
+    QTableWidget* table_;
+    QWidget *target_row_, *kind_row_, *margin_row_;
+    velmarin::DesignScreen screen_;
+};
