@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -100,10 +101,14 @@ DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts
     table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +
                              4 * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth() + 4);
 
+    // A button for each candidate, under the table: where a screen reader
+    // finds and presses it (a button inside a table's cell it does not see).
+    uses_ = new QHBoxLayout;
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(answer_);
     layout->addWidget(table_, 1);
+    layout->addLayout(uses_);
 
     // Ctrl+Shift+C copies the candidates as the main window copies its results.
     auto* copy = new QAction(QStringLiteral("Copy all candidates"), this);
@@ -153,21 +158,30 @@ void DesignWindow::refresh() {
     answer_->setAccessibleDescription(from(screen_.answer));
 
     table_->clear();
-    table_->setColumnCount(int(screen_.columns.size()) + 1);
-    QStringList headers{QString()};
+    table_->setColumnCount(int(screen_.columns.size()));
+    QStringList headers;
     for (const std::string& c : screen_.columns) headers << from(c);
     table_->setHorizontalHeaderLabels(headers);
     table_->setRowCount(int(screen_.candidates.size()));
-    for (int i = 0; i < int(screen_.candidates.size()); ++i) {
-        const velmarin::Candidate& c = screen_.candidates[std::size_t(i)];
-        auto* use = new QPushButton(from(c.use_label));
-        use->setAccessibleDescription(from(c.description));
+    const int count = int(screen_.candidates.size());
+    while (int(use_buttons_.size()) < count) {
+        const int i = int(use_buttons_.size());
+        auto* use = new QPushButton(this);
         connect(use, &QPushButton::clicked, this, [this, i] { use_row(i); });
-        table_->setCellWidget(i, 0, use);
+        uses_->addWidget(use);
+        use_buttons_.push_back(use);
+    }
+    for (int i = 0; i < int(use_buttons_.size()); ++i) {
+        QPushButton* use = use_buttons_[std::size_t(i)];
+        use->setVisible(i < count);
+        if (i >= count) continue;
+        const velmarin::Candidate& c = screen_.candidates[std::size_t(i)];
+        use->setText(from(c.use_label));
+        use->setAccessibleDescription(from(c.description));
         for (int j = 0; j < int(c.cells.size()); ++j) {
             auto* item = new QTableWidgetItem(from(c.cells[std::size_t(j)]));
             item->setData(Qt::AccessibleDescriptionRole, from(c.description));
-            table_->setItem(i, j + 1, item);
+            table_->setItem(i, j, item);
         }
     }
     table_->resizeColumnsToContents();

@@ -6,10 +6,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "design.h"
 
 class QComboBox;
+class QHBoxLayout;
+class QPushButton;
 class QLabel;
 class QTableWidget;
 class TextBox;
@@ -34,6 +37,8 @@ public:
     const velmarin::DesignScreen& design_screen() const { return screen_; }
     // The candidates' table, and the control a name finds.
     QTableWidget* table() const { return table_; }
+    // The candidates' buttons, in the table's order.
+    const std::vector<QPushButton*>& use_buttons() const { return use_buttons_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -52,6 +57,8 @@ private:
     TextBox *target_, *margin_, *tolerance_, *other_tolerance_;
     QLabel* answer_;
     QTableWidget* table_;
+    QHBoxLayout* uses_;
+    std::vector<QPushButton*> use_buttons_;
     QWidget *target_row_, *kind_row_, *margin_row_;
     velmarin::DesignScreen screen_;
 };

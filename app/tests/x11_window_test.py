@@ -713,6 +713,48 @@ def main():
                             lambda: desktop.d.get_input_focus().focus.id == main_window.id, timeout=10)
             check(back, f"after the view the keyboard is in {desktop.d.get_input_focus().focus}")
 
+        # F3 opens the design window; a screen reader finds its controls and
+        # the candidates' buttons, and "Use" writes the main window's Cs and
+        # calculates; Esc closes it.
+        design = None
+        if wm != "xfwm4":  # the same keyboard fault as the view's above
+            desktop.key("F3")
+            design = wait_for("the design window",
+                              lambda: next((w for w in desktop.program_windows() if w.id != main_window.id), None))
+        if design:
+            frames = wait_for("the design window for a screen reader",
+                              lambda: [f for f in reader.app if f is not None and f.name == "Velmarin: design"])
+            named = {n.name: n for n in reader.walk(frames[0]) if n.name} if frames else {}
+            for control in ("Target resonance (GHz)", "Exact answer", "Parts you can buy", "0.0015 pF"):
+                check(control in named, f"the design window has no {control!r} for a screen reader")
+            # A choice is named by what it holds, and labelled by its label (Qt's way on Linux).
+            for label in ("Solve for:", "Goal:", "Series:"):
+                node = named.get(label)
+                targets = [t for r in (node.getRelationSet() if node else [])
+                           if r.getRelationType() == reader.pyatspi.RELATION_LABEL_FOR
+                           for t in (r.getTarget(i) for i in range(r.getNTargets()))]
+                check(any(t.getRole() == reader.pyatspi.ROLE_COMBO_BOX for t in targets),
+                      f"the label {label!r} labels no choice for a screen reader")
+            # Ls is 1200 nH here: 3.8 GHz takes 1.462 fF.
+            use = named.get("Use 0.0015 pF")
+            check(use is not None, f"no candidate 'Use 0.0015 pF' among {sorted(named)}")
+            if use is not None:
+                use.queryAction().doAction(0)
+                check(wait_for("Cs written by Use", lambda: Reader.text(boxes["Cs (pF)"]) == "0.0015"),
+                      f"after Use, Cs reads {Reader.text(boxes['Cs (pF)'])!r}")
+                check(wait_for("a Calculate after Use", lambda: Reader.text(boxes["Resonant Freq (GHz)"]) == "  3.75"),
+                      f"after Use, Fres reads {Reader.text(boxes['Resonant Freq (GHz)'])!r}")
+            wait_for("the design window to be active", lambda: desktop.active() == design.id)
+            desktop.key("Escape")
+            check(wait_for("the design window to close", lambda: len(desktop.program_windows()) == 1),
+                  "Esc does not close the design window")
+            check(wait_for("the keyboard back after the design window",
+                           lambda: desktop.d.get_input_focus().focus.id == main_window.id, timeout=10),
+                  "after the design window the keyboard is elsewhere")
+            boxes["Cs (pF)"].queryEditableText().setTextContents("3.0")
+            desktop.key("Return")
+            wait_for("Calculate after the design", lambda: all(Reader.text(boxes[n]) == t for n, t in effective.items()))
+
         # A failure: the message takes the keyboard, stays above the window and
         # on the screen, and gives the keyboard back where it was.
         desktop.key("Tab", "Shift_L")

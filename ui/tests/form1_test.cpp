@@ -1403,7 +1403,8 @@ private slots:
         }
         QTableWidget* table = design->table();
         QCOMPARE(table->rowCount(), 4);
-        const auto button = [&](int row) { return qobject_cast<QPushButton*>(table->cellWidget(row, 0)); };
+        const auto button = [&](int row) { return design->use_buttons()[std::size_t(row)]; };
+        QCOMPARE(table->item(2, 0)->text(), QString("15 pF"));
         QCOMPARE(button(1)->text(), QString("Use 13 pF"));
         QCOMPARE(button(2)->text(), QString("Use 15 pF"));
         QVERIFY(button(2)->accessibleDescription().startsWith("15 pF: Fres 3.751 GHz"));
