@@ -246,7 +246,7 @@ DesignScreen design(const DesignRequest& r) {
     for (const ToleranceReading* t : {&tol, &other_tol})
         if (!t->problem.empty()) out.answer += ". " + t->problem;
 
-    std::vector<std::vector<std::string>> rows{
+    std::vector<std::vector<Cell>> rows{
         {std::string(part_names[std::size_t(r.part)]) + " (" + std::string(unit.unit) + ")", "Fres (GHz)", "At Fo",
          "Type", "At 2 Fo", "Type", "At 3 Fo", "Type", capacitive_goal ? "Margin (%)" : "Against the target (%)",
          "Warnings"}};
@@ -259,7 +259,7 @@ DesignScreen design(const DesignRequest& r) {
         const std::string label = cand.box_text + " " + std::string(unit.unit);
         cand.use_label = "Use " + label;
         cand.cells.push_back(label);
-        std::vector<std::string> row{cand.box_text};
+        std::vector<Cell> row{v};
         if (c.stop || !c.resonance) {
             cand.cells.push_back(failure_message(*c.stop));
             cand.description = label + ": " + cand.cells.back();
@@ -272,7 +272,7 @@ DesignScreen design(const DesignRequest& r) {
         if (toleranced && wc.complete)
             fres += " (" + si_text(wc.resonance.low, 9, "Hz") + " to " + si_text(wc.resonance.high, 9, "Hz") + ")";
         cand.cells.push_back(fres);
-        row.push_back(full_precision(*c.resonance));
+        row.push_back(*c.resonance);
         cand.description = label + ": Fres " + fres;
         for (int k = 0; k < 3; ++k) {
             const auto i = std::size_t(k);
@@ -284,7 +284,7 @@ DesignScreen design(const DesignRequest& r) {
                         si_text(wc.effective[i]->high, cap ? -12 : -9, cap ? "F" : "H") + ")";
             cand.cells.push_back(cell);
             cand.description += "; at " + std::string(harmonic_terms[i]) + " " + cell;
-            row.push_back(full_precision(e.value));
+            row.push_back(e.value);
             row.push_back(cap ? "Cap" : "Ind");
             const double offset = accuracy(c, k)->offset;
             if (toleranced && wc.flips[i])
@@ -312,7 +312,7 @@ DesignScreen design(const DesignRequest& r) {
         }
         cand.cells.push_back(capacitive_goal ? percent_text(against) + " margin" : percent_text(against));
         cand.description += "; " + cand.cells.back() + (capacitive_goal ? "" : " against the target");
-        row.push_back(full_precision(against));
+        row.push_back(against);
         std::string warnings;
         for (const std::string& w : cand.warnings) warnings += (warnings.empty() ? "" : "; ") + w;
         cand.cells.push_back(warnings);
@@ -321,7 +321,7 @@ DesignScreen design(const DesignRequest& r) {
         rows.push_back(std::move(row));
         out.candidates.push_back(std::move(cand));
     }
-    out.table = make_table(rows);
+    out.table = make_table(rows, r.decimal);
     return out;
 }
 

@@ -69,6 +69,7 @@ struct DesignRequest {
     std::string_view margin = "20";
     Series series = Series::e24;
     std::string_view tolerance, other_tolerance;  // "0.05 pF", "2 %", or empty for none
+    std::string_view decimal = ".";               // the user's decimal separator, for the copy
 };
 
 // One value that can be bought, as the window lists it.

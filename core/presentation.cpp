@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presentation.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -169,57 +170,101 @@ std::string summary(const Outcome& outcome) {
     return out + ".";
 }
 
-Table results_table(const Outcome& outcome, const Shown& shown) {
-    using Row = std::vector<std::string>;
-    std::vector<Row> rows{{"Quantity", "Frequency (GHz)", "Net reactance (\u03A9)", "Value", "Unit", "Type"}};
+Table results_table(const Outcome& outcome, const Shown& shown, std::string_view decimal) {
+    using Row = std::vector<Cell>;
+    std::vector<Row> rows{{"Quantity", "Frequency (GHz)", "Net reactance (\u03A9)", "Value", "Unit", "Type", "Note"}};
     const std::optional<Calculation>& c = outcome.calculation;
     if (!outcome.failure && c && c->effective[2]) {
         for (std::size_t k = 0; k < 3; ++k) {
             const Effective& e = *c->effective[k];
-            rows.push_back({std::string(harmonic_names[k]), full_precision(c->harmonic[k]),
-                            full_precision((*c->net)[k]), full_precision(e.value),
-                            std::string(unit_of(e.kind).substr(1)), std::string(word_of(e.kind).substr(1))});
+            rows.push_back({std::string(harmonic_names[k]), c->harmonic[k], (*c->net)[k], e.value,
+                            std::string(unit_of(e.kind).substr(1)), std::string(word_of(e.kind).substr(1)), ""});
         }
-        rows.push_back({"Fres", full_precision(*c->resonance), "", full_precision(*c->resonance), "GHz", ""});
+        rows.push_back({"Fres", *c->resonance, "", *c->resonance, "GHz", "", ""});
     } else {
-        // What the boxes show, each earlier result marked.
+        // What the boxes show: a number with any unit after it, or a text.
+        struct Shown_cell {
+            Cell value;
+            std::string unit;
+            bool earlier;
+        };
         const auto cell = [&](Holds holds, int k) {
             const std::size_t i = box_index(holds, k);
-            std::string text = one_cell(shown.texts[i]);
+            std::string text = shown.texts[i];
             const std::size_t first = text.find_first_not_of(' ');
             text = first == std::string::npos ? std::string() : text.substr(first);
-            return text.empty() || !shown.earlier[i] ? text : text + " (earlier result)";
+            const std::size_t blank = text.find(' ');
+            const std::string number = text.substr(0, blank),
+                              unit = blank == std::string::npos ? "" : text.substr(blank + 1);
+            double v = 0;
+            const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), v);
+            const bool is_number = !number.empty() && error == std::errc() && end == number.data() + number.size() &&
+                                   unit.find(' ') == std::string::npos;
+            return Shown_cell{is_number ? Cell(v) : Cell(text), is_number ? unit : "",
+                              !text.empty() && shown.earlier[i]};
         };
-        for (int k = 0; k < 3; ++k)
-            rows.push_back({std::string(harmonic_names[std::size_t(k)]), cell(Holds::harmonic, k), "",
-                            cell(Holds::effective, k), "", cell(Holds::type, k)});
-        rows.push_back({"Fres", cell(Holds::resonance, 0), "", cell(Holds::resonance, 0), "GHz", ""});
+        const auto note = [](std::initializer_list<std::pair<const Shown_cell*, const char*>> cells) {
+            std::string which;
+            std::size_t earlier = 0, shown_cells = 0;
+            for (const auto& [c, name] : cells) {
+                if (c->value.number || !c->value.text.empty()) ++shown_cells;
+                if (!c->earlier) continue;
+                ++earlier;
+                which += (which.empty() ? "" : ", ") + std::string(name);
+            }
+            if (earlier == 0) return std::string();
+            return earlier == shown_cells ? std::string("earlier result") : "earlier result: " + which;
+        };
+        for (int k = 0; k < 3; ++k) {
+            const Shown_cell f = cell(Holds::harmonic, k), v = cell(Holds::effective, k), t = cell(Holds::type, k);
+            rows.push_back({std::string(harmonic_names[std::size_t(k)]), f.value, "", v.value, v.unit, t.value,
+                            note({{&f, "frequency"}, {&v, "value"}, {&t, "type"}})});
+        }
+        const Shown_cell r = cell(Holds::resonance, 0);
+        rows.push_back({"Fres", r.value, "", r.value, "GHz", "", note({{&r, "frequency"}})});
     }
     if (c) {
-        rows.push_back({"Input Fo", "", "", full_precision(c->inputs.frequency), "GHz", ""});
-        rows.push_back({"Input Ls", "", "", full_precision(c->inputs.ls), "nH", ""});
-        rows.push_back({"Input Cs", "", "", full_precision(c->inputs.cs), "pF", ""});
+        rows.push_back({"Input Fo", "", "", c->inputs.frequency, "GHz", "", ""});
+        rows.push_back({"Input Ls", "", "", c->inputs.ls, "nH", "", ""});
+        rows.push_back({"Input Cs", "", "", c->inputs.cs, "pF", "", ""});
     }
-    if (outcome.failure) rows.push_back({"Message", outcome.failure->message, "", "", "", ""});
-
-    return make_table(rows);
+    if (outcome.failure) rows.push_back({"Message", outcome.failure->message, "", "", "", "", ""});
+    return make_table(rows, decimal);
 }
 
-Table make_table(const std::vector<std::vector<std::string>>& rows) {
+Table make_table(const std::vector<std::vector<Cell>>& rows, std::string_view decimal) {
     Table table;
-    table.html = "<table>\n";
+    // A document of its own, with its character set, as every receiver
+    // reads it: without one, "\u03A9" arrives as two Latin-1 letters.
+    table.html =
+        "<!DOCTYPE html>\n<html xmlns:x=\"urn:schemas-microsoft-com:office:excel\">\n"
+        "<head><meta charset=\"utf-8\"><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+        "</head>\n<body>\n<!--StartFragment--><table>\n";
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const char* tag = r == 0 ? "th" : "td";
         table.html += "<tr>";
         for (std::size_t i = 0; i < rows[r].size(); ++i) {
-            const std::string cell = one_cell(rows[r][i]);
-            table.text += (i ? "\t" : "") + cell;
-            table.html += std::string("<") + tag + ">" + html_escaped(cell) + "</" + tag + ">";
+            const Cell& cell = rows[r][i];
+            std::string shown = one_cell(cell.text);
+            std::string attributes;
+            if (cell.number) {
+                const std::string value = full_precision(*cell.number);
+                shown = value;
+                if (const std::size_t point = shown.find('.'); point != std::string::npos)
+                    shown.replace(point, 1, decimal);
+                // LibreOffice takes sdval with its format, "General" in
+                // English (1033); Excel takes x:num; both as written here.
+                attributes = " sdval=\"" + value + "\" sdnum=\"1033;0;General\" x:num=\"" + value +
+                             "\" style=\"mso-number-format:General\"";
+            }
+            table.text += (i ? "\t" : "") + shown;
+            table.html += std::string("<") + tag + attributes + ">" + html_escaped(shown) + "</" + tag + ">";
         }
         table.text += "\n";
         table.html += "</tr>\n";
     }
-    table.html += "</table>\n";
+    // The fragment's marks, which Windows' HTML Format measures the table by.
+    table.html += "</table><!--EndFragment-->\n</body>\n</html>\n";
     return table;
 }
 

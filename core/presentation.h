@@ -117,15 +117,33 @@ struct Shown {
 // All results as one table, as tab-separated text and as HTML: a header row,
 // a row for each harmonic, one for the resonance and one for each input as
 // read. After a complete run the numbers are at full precision; otherwise
-// (a failed run, or none yet) the cells hold what the boxes show, earlier
-// results marked as such, and a last row holds any message.
+// (a failed run, or none yet) the cells hold what the boxes show, numbers
+// still as numbers, their units in the Unit column and which of them are
+// earlier results in the Note column, and a last row holds any message.
+//
+// Every number is a number to the spreadsheet it is pasted into, in any
+// locale: the text writes it with `decimal`, the user's decimal separator,
+// and no grouping, as a spreadsheet of that locale reads text; the HTML
+// declares its character set, writes the same text in the cell, and gives
+// the value in the forms LibreOffice (sdval, sdnum) and Excel (x:num) take
+// whatever the locale.
 struct Table {
     std::string text, html;
 };
-Table results_table(const Outcome& outcome, const Shown& shown);
+Table results_table(const Outcome& outcome, const Shown& shown, std::string_view decimal = ".");
 
-// Rows of cells as a table: the first row is the header. Cells are one
-// cell each whatever they hold; the HTML is escaped.
-Table make_table(const std::vector<std::vector<std::string>>& rows);
+// One cell of a table: a text, or a number.
+struct Cell {
+    std::string text;
+    std::optional<double> number;
+    Cell(std::string t = {}) : text(std::move(t)) {}
+    Cell(const char* t) : text(t) {}
+    Cell(double v) : number(v) {}
+};
+
+// Rows of cells as a complete HTML document, the table marked as its
+// fragment, and as tab-separated text, as results_table writes them; the
+// first row is the header. A cell is one cell whatever it holds.
+Table make_table(const std::vector<std::vector<Cell>>& rows, std::string_view decimal = ".");
 
 }  // namespace velmarin

@@ -55,6 +55,8 @@ ViewScreen Session::view(std::string_view freq, std::string_view ls, std::string
     return {make_plot(*completed_), last_failed_};
 }
 
-Table Session::table(const Shown& shown) const { return results_table(last_, shown); }
+Table Session::table(const Shown& shown, std::string_view decimal) const {
+    return results_table(last_, shown, decimal);
+}
 
 }  // namespace velmarin

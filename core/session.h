@@ -52,8 +52,9 @@ public:
     // defaults), or a plot that says why there is nothing to draw.
     ViewScreen view(std::string_view freq, std::string_view ls, std::string_view cs);
 
-    // All results as a table, for the copy; `shown` is what the boxes show.
-    Table table(const Shown& shown) const;
+    // All results as a table, for the copy; `shown` is what the boxes show,
+    // `decimal` the user's decimal separator.
+    Table table(const Shown& shown, std::string_view decimal = ".") const;
 
 private:
     Outcome last_;

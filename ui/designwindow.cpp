@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "designwindow.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFormLayout>
@@ -10,10 +9,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMimeData>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTableWidget>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -89,7 +90,9 @@ DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts
     answer_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     answer_->setFocusPolicy(Qt::StrongFocus);
     answer_->setAccessibleName(QStringLiteral("Exact answer"));
-    table_ = new QTableWidget(this);
+    table_ = new QTableView(this);
+    model_ = new QStandardItemModel(this);
+    table_->setModel(model_);
     table_->setAccessibleName(QStringLiteral("Parts you can buy"));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -109,13 +112,6 @@ DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts
     layout->addWidget(answer_);
     layout->addWidget(table_, 1);
     layout->addLayout(uses_);
-
-    // Ctrl+Shift+C copies the candidates as the main window copies its results.
-    auto* copy = new QAction(QStringLiteral("Copy all candidates"), this);
-    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    copy->setShortcutContext(Qt::WindowShortcut);
-    addAction(copy);
-    connect(copy, &QAction::triggered, this, &DesignWindow::copy_table);
 
     for (QComboBox* c : {part_, goal_, kind_, series_})
         connect(c, &QComboBox::currentIndexChanged, this, &DesignWindow::refresh);
@@ -140,6 +136,8 @@ void DesignWindow::refresh() {
     r.margin = margin;
     r.tolerance = tolerance;
     r.other_tolerance = other_tolerance;
+    const std::string decimal = QLocale().decimalPoint().toStdString();
+    r.decimal = decimal;
     screen_ = velmarin::design(r);
 
     const bool capacitive_goal =
@@ -157,12 +155,12 @@ void DesignWindow::refresh() {
     answer_->setText(from(screen_.answer));
     answer_->setAccessibleDescription(from(screen_.answer));
 
-    table_->clear();
-    table_->setColumnCount(int(screen_.columns.size()));
+    model_->clear();
+    model_->setColumnCount(int(screen_.columns.size()));
     QStringList headers;
     for (const std::string& c : screen_.columns) headers << from(c);
-    table_->setHorizontalHeaderLabels(headers);
-    table_->setRowCount(int(screen_.candidates.size()));
+    model_->setHorizontalHeaderLabels(headers);
+    model_->setRowCount(int(screen_.candidates.size()));
     const int count = int(screen_.candidates.size());
     while (int(use_buttons_.size()) < count) {
         const int i = int(use_buttons_.size());
@@ -179,9 +177,10 @@ void DesignWindow::refresh() {
         use->setText(from(c.use_label));
         use->setAccessibleDescription(from(c.description));
         for (int j = 0; j < int(c.cells.size()); ++j) {
-            auto* item = new QTableWidgetItem(from(c.cells[std::size_t(j)]));
-            item->setData(Qt::AccessibleDescriptionRole, from(c.description));
-            table_->setItem(i, j, item);
+            auto* item = new QStandardItem(from(c.cells[std::size_t(j)]));
+            item->setData(from(c.description), Qt::AccessibleDescriptionRole);
+            item->setEditable(false);
+            model_->setItem(i, j, item);
         }
     }
     table_->resizeColumnsToContents();
@@ -204,14 +203,34 @@ bool DesignWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == table_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            use_row(table_->currentRow());
+            use_row(table_->currentIndex().row());
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
+bool DesignWindow::event(QEvent* event) {
+    // Its own keys, before any of the main window's shortcuts: on Windows
+    // this window belongs to the main one, whose shortcuts would take them.
+    if (event->type() == QEvent::ShortcutOverride && is_own_key(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool DesignWindow::is_own_key(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Escape || key->key() == Qt::Key_F3 ||
+           key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_C);
+}
+
 void DesignWindow::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+Shift+C copies the candidates as the main window copies its results.
+    if (event->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_C)) {
+        copy_table();
+        return;
+    }
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F3) {
         close();
         return;

@@ -14,7 +14,8 @@ class QComboBox;
 class QHBoxLayout;
 class QPushButton;
 class QLabel;
-class QTableWidget;
+class QStandardItemModel;
+class QTableView;
 class TextBox;
 
 // Design from a target: the part that gives what is asked, the values that
@@ -36,17 +37,19 @@ public:
     void refresh();
     const velmarin::DesignScreen& design_screen() const { return screen_; }
     // The candidates' table, and the control a name finds.
-    QTableWidget* table() const { return table_; }
+    QTableView* table() const { return table_; }
     // The candidates' buttons, in the table's order.
     const std::vector<QPushButton*>& use_buttons() const { return use_buttons_; }
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static bool is_own_key(const QKeyEvent* key);
     void use_row(int row);
     void copy_table();
 
@@ -56,7 +59,8 @@ private:
     QComboBox *part_, *goal_, *kind_, *series_;
     TextBox *target_, *margin_, *tolerance_, *other_tolerance_;
     QLabel* answer_;
-    QTableWidget* table_;
+    QTableView* table_;
+    QStandardItemModel* model_;
     QHBoxLayout* uses_;
     std::vector<QPushButton*> use_buttons_;
     QWidget *target_row_, *kind_row_, *margin_row_;

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -329,7 +330,8 @@ void Form1::copy_all_results() {
         shown.texts[i] = outputs[i]->text().toStdString();
         shown.earlier[i] = outputs[i]->isStale();
     }
-    const velmarin::Table table = session.table(shown);
+    // Numbers as a spreadsheet of the user's locale reads them from text.
+    const velmarin::Table table = session.table(shown, QLocale().decimalPoint().toStdString());
     auto* data = new QMimeData;
     data->setText(from(table.text));
     data->setHtml(from(table.html));

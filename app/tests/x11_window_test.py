@@ -121,6 +121,13 @@ class Desktop:
     def active(self):
         return self.window_property(self.root, "_NET_ACTIVE_WINDOW")
 
+    def activate(self, window):
+        """Asks the window manager to activate the window, as a pager does."""
+        event = protocol.event.ClientMessage(window=window, client_type=self.atom("_NET_ACTIVE_WINDOW"),
+                                             data=(32, [2, X.CurrentTime, 0, 0, 0]))
+        self.root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.d.sync()
+
     def stacking(self):
         prop = self.root.get_full_property(self.atom("_NET_CLIENT_LIST_STACKING"), Xatom.WINDOW)
         return list(prop.value) if prop else []
@@ -744,6 +751,10 @@ def main():
                       f"after Use, Cs reads {Reader.text(boxes['Cs (pF)'])!r}")
                 check(wait_for("a Calculate after Use", lambda: Reader.text(boxes["Resonant Freq (GHz)"]) == "  3.75"),
                       f"after Use, Fres reads {Reader.text(boxes['Resonant Freq (GHz)'])!r}")
+            # Esc where the design window has the keyboard: the user's click
+            # on it, asked as a pager asks.
+            if desktop.active() != design.id:
+                desktop.activate(design)
             wait_for("the design window to be active", lambda: desktop.active() == design.id)
             desktop.key("Escape")
             check(wait_for("the design window to close", lambda: len(desktop.program_windows()) == 1),

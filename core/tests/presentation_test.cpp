@@ -135,7 +135,7 @@ TEST(ResultsTable, ReadsBackAsTheBoxTexts) {
         const auto rows = cells_of(table.text);
         ASSERT_EQ(rows.size(), 8u);
         EXPECT_EQ(rows[0], (std::vector<std::string>{"Quantity", "Frequency (GHz)", "Net reactance (\u03A9)", "Value",
-                                                     "Unit", "Type"}));
+                                                     "Unit", "Type", "Note"}));
         std::vector<Write> from_table;
         for (int k = 0; k < 3; ++k)
             from_table.push_back({result_boxes[box_index(Holds::harmonic, k)].name, number_text(read(rows[1 + k][1]))});
@@ -150,7 +150,7 @@ TEST(ResultsTable, ReadsBackAsTheBoxTexts) {
         EXPECT_EQ(from_table, out.writes);
         EXPECT_EQ(rows[5][0], "Input Fo");
         EXPECT_EQ(read(rows[5][3]), out.calculation->inputs.frequency);
-        EXPECT_EQ(rows[6], (std::vector<std::string>{"Input Ls", "", "", "0.12", "nH", ""}));
+        EXPECT_EQ(rows[6], (std::vector<std::string>{"Input Ls", "", "", "0.12", "nH", "", ""}));
         EXPECT_NE(table.html.find("<th>Quantity</th>"), std::string::npos);
         EXPECT_NE(table.html.find("<td>" + rows[1][5] + "</td>"), std::string::npos);
     }
@@ -164,19 +164,46 @@ TEST(ResultsTable, AfterAFailureHoldsWhatTheBoxesShowAndTheMessage) {
     const Table table = results_table(failed, shown);
     const auto rows = cells_of(table.text);
     ASSERT_EQ(rows.size(), 6u);
-    EXPECT_EQ(rows[1], (std::vector<std::string>{"Fo", "1.90 (earlier result)", "", "3.16 pF (earlier result)", "",
-                                                 "Cap (earlier result)"}));
-    EXPECT_EQ(rows[2][3], "");
+    // Still numbers, the unit in its column, "earlier result" in its own.
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"Fo", "1.9", "", "3.16", "pF", "Cap", "earlier result"}));
+    EXPECT_EQ(rows[2], (std::vector<std::string>{"2 Fo", "3.8", "", "", "", "", "earlier result"}));
+    EXPECT_NE(table.html.find("<td sdval=\"3.16\" sdnum=\"1033;0;General\" x:num=\"3.16\""), std::string::npos);
     EXPECT_EQ(rows[5][0], "Message");
     EXPECT_EQ(rows[5][1], failed.failure->message);
-    // A box's text is one cell, whatever it holds (the boxes are editable).
+    // Boxes of which only some hold an earlier result say which.
+    shown.earlier[4] = shown.earlier[5] = false;
+    EXPECT_EQ(cells_of(results_table(failed, shown).text)[1][6], "earlier result: frequency");
+    // A box's text is one cell, whatever it holds (the boxes are editable),
+    // and a text where a number was stays a text.
     shown.texts[4] = "3.16\tpF\nmore";
     const auto edited = cells_of(results_table(failed, shown).text);
     ASSERT_EQ(edited.size(), 6u);
-    EXPECT_EQ(edited[1][3], "3.16 pF more (earlier result)");
+    EXPECT_EQ(edited[1][3], "3.16 pF more");
+    EXPECT_EQ(edited[1][4], "");
     // Quoted input is escaped in HTML.
     EXPECT_EQ(table.html.find("2<3"), std::string::npos);
     EXPECT_NE(table.html.find("2&lt;3"), std::string::npos);
+}
+
+// Pasted into a spreadsheet of the user's locale: the text with its
+// decimal separator and no grouping; the HTML a document with its
+// character set, the same text in the cells and the values as LibreOffice
+// and Excel take them whatever the locale.
+TEST(ResultsTable, NumbersAsTheUsersLocaleWritesThem) {
+    const Outcome out = calculate("1.9", "0.12", "3.0");
+    const Table german = results_table(out, {}, ",");
+    const auto rows = cells_of(german.text);
+    EXPECT_EQ(rows[1][1], "1,9");
+    EXPECT_EQ(rows[1][3], "3,1622424866221452");
+    EXPECT_EQ(german.html.rfind("<!DOCTYPE html>\n<html xmlns:x=\"urn:schemas-microsoft-com:office:excel\">", 0), 0u);
+    EXPECT_NE(german.html.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(german.html.find("<td sdval=\"3.1622424866221452\" sdnum=\"1033;0;General\" x:num=\"3.1622424866221452\" "
+                               "style=\"mso-number-format:General\">3,1622424866221452</td>"),
+              std::string::npos);
+    EXPECT_EQ(german.html.substr(german.html.size() - 16), "</body>\n</html>\n");
+    // Past 10^16 the exponent form, in either.
+    const Table large = results_table(calculate("1.9", "1e15", "3.0"), {}, ",");
+    EXPECT_NE(large.text.find("e+"), std::string::npos);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST(Session, KeepsTheRunsThatMatter) {
     shown.texts[0] = "  1.90";
     shown.earlier.fill(true);
     const Table t = session.table(shown);
-    EXPECT_NE(t.text.find("1.90 (earlier result)"), std::string::npos);
+    EXPECT_NE(t.text.find("\nFo\t1.9\t\t\t\t\tearlier result\n"), std::string::npos);
     EXPECT_NE(t.text.find(*s.message), std::string::npos);
 }
 

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the offscreen platform, driven as a person would drive
 // it: clicks, typing and the keyboard.
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -13,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 #include <QTextDocumentFragment>
 
@@ -25,10 +29,11 @@
 #ifdef Q_OS_LINUX
 #include <malloc.h>
 #include <unistd.h>
-#include <QAbstractScrollArea>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QTableWidget>
+#endif
+#ifdef Q_OS_WIN
+#include <ole2.h>
+#include <windows.h>
 #endif
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -607,7 +612,7 @@ private slots:
     void copyAllResults() {
         press_calculate();
         const velmarin::Outcome out = velmarin::calculate(example::freq, example::ls, example::cs);
-        const velmarin::Table table = velmarin::results_table(out, {});
+        const velmarin::Table table = velmarin::results_table(out, {}, QLocale().decimalPoint().toStdString());
         QApplication::clipboard()->clear();
         QTest::keyClick(box("Cs_txt"), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -615,7 +620,40 @@ private slots:
         QCOMPARE(data->text(), QString::fromStdString(table.text));
         QVERIFY(data->hasHtml());
         QVERIFY(data->html().contains("<table>"));
-        QVERIFY(data->html().contains("<td>3.1622"));
+        QVERIFY(data->html().contains("x:num=\"3.1622"));
+#ifdef Q_OS_WIN
+        // Windows' HTML Format: a whole document with its character set, and
+        // offsets that measure it and the table exactly.
+        const auto format = CLIPFORMAT(RegisterClipboardFormatW(L"HTML Format"));
+        QByteArray raw;
+        IDataObject* object = nullptr;
+        QVERIFY(SUCCEEDED(OleGetClipboard(&object)));
+        FORMATETC wanted{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        STGMEDIUM medium{};
+        if (SUCCEEDED(object->GetData(&wanted, &medium))) {
+            const char* p = static_cast<const char*>(GlobalLock(medium.hGlobal));
+            raw = QByteArray(p, qsizetype(strnlen(p, GlobalSize(medium.hGlobal))));
+            GlobalUnlock(medium.hGlobal);
+            ReleaseStgMedium(&medium);
+        }
+        object->Release();
+        const auto offset = [&](const char* key) {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QString(key) + ":(\\d+)").match(QString::fromLatin1(raw));
+            return m.hasMatch() ? m.captured(1).toInt() : -1;
+        };
+        const int start_html = offset("StartHTML"), end_html = offset("EndHTML"),
+                  start_fragment = offset("StartFragment"), end_fragment = offset("EndFragment");
+        QVERIFY2(
+            start_html > 0 && end_html == raw.size() && start_fragment > start_html && end_fragment > start_fragment,
+            raw.left(200).constData());
+        const QByteArray document = raw.mid(start_html, end_html - start_html);
+        QVERIFY(document.startsWith("<!DOCTYPE html>"));
+        QVERIFY(document.contains("<meta charset=\"utf-8\">"));
+        QVERIFY(document.trimmed().endsWith("</html>"));
+        QVERIFY(raw.mid(start_fragment, end_fragment - start_fragment).startsWith("<table>"));
+        QVERIFY(raw.mid(start_fragment, end_fragment - start_fragment).endsWith("</table>"));
+#endif
 
         QApplication::clipboard()->clear();
         for (const char* name : {"freq_txt", "eff2_txt", "Fres_txt"}) {
@@ -638,8 +676,13 @@ private slots:
         dismiss_messages();
         QTest::keyClick(box("Ls_txt"), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         const QString copied = QApplication::clipboard()->text();
-        QVERIFY(copied.contains("\t8.39 (earlier result)\t"));
-        QVERIFY(copied.contains("\t1.90\t"));
+        // Earlier values still numbers, which of them earlier in a column of its own.
+        // (With the user's decimal separator.)
+        const QString point = QLocale().decimalPoint();
+        QVERIFY2(copied.contains(QString("\nFres\t8.39\t\t8.39\tGHz\t\tearlier result\n").replace(".", point)),
+                 qPrintable(copied));
+        QVERIFY(
+            copied.contains(QString("\nFo\t1.9\t\t3.16\tpF\tCap\tearlier result: value, type\n").replace(".", point)));
         QVERIFY(copied.contains("Message\tThe resonant frequency cannot be computed because Ls (nH) is 0."));
     }
 
@@ -1401,10 +1444,10 @@ private slots:
             const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
             QVERIFY2(!name.isEmpty() && !name.contains('<'), w->metaObject()->className());
         }
-        QTableWidget* table = design->table();
-        QCOMPARE(table->rowCount(), 4);
+        QTableView* table = design->table();
+        QCOMPARE(table->model()->rowCount(), 4);
         const auto button = [&](int row) { return design->use_buttons()[std::size_t(row)]; };
-        QCOMPARE(table->item(2, 0)->text(), QString("15 pF"));
+        QCOMPARE(table->model()->index(2, 0).data().toString(), QString("15 pF"));
         QCOMPARE(button(1)->text(), QString("Use 13 pF"));
         QCOMPARE(button(2)->text(), QString("Use 15 pF"));
         QVERIFY(button(2)->accessibleDescription().startsWith("15 pF: Fres 3.751 GHz"));
@@ -1415,7 +1458,7 @@ private slots:
         QVERIFY(messages().isEmpty());
         // Enter on a focused row uses it.
         table->setFocus();
-        table->setCurrentCell(1, 1);
+        table->setCurrentIndex(table->model()->index(1, 1));
         QTest::keyClick(table, Qt::Key_Return);
         QCOMPARE(box("Cs_txt")->text(), QString("13"));
         // The window follows the main window's inputs.

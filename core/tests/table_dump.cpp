@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writes what Copy all results puts on the clipboard, for the test that
+// pastes it into real spreadsheets: for a complete run and for a failed one
+// after it, the HTML and the text with the given decimal separator, and the
+// text with "." beside them as the reference.
+//
+//   velmarin_table_dump DECIMAL FOLDER
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "session.h"
+
+namespace {
+
+void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// What the boxes show after a run: the texts it wrote, the others as they were.
+void render(const velmarin::Screen& screen, velmarin::Shown& shown) {
+    for (std::size_t i = 0; i < shown.texts.size(); ++i) {
+        if (screen.boxes[i].text) shown.texts[i] = *screen.boxes[i].text;
+        shown.earlier[i] = screen.boxes[i].stale;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s DECIMAL FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string decimal = argv[1], folder = argv[2];
+    velmarin::Session session;
+    velmarin::Shown shown;
+    const auto dump = [&](const char* name) {
+        const velmarin::Table local = session.table(shown, decimal), reference = session.table(shown, ".");
+        write(folder + "/" + name + ".html", local.html);
+        write(folder + "/" + name + ".txt", local.text);
+        write(folder + "/" + name + ".reference.txt", reference.text);
+    };
+    render(session.calculate("1.9", "0.12", "3.0"), shown);
+    dump("complete");
+    render(session.calculate("1.9", "0", "3.0"), shown);
+    dump("failed");
+    return 0;
+}
