@@ -128,6 +128,11 @@ class Desktop:
         self.root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         self.d.sync()
 
+    def keyboard_in(self):
+        """The window that has the keyboard, or None where no window has it
+        (the server then names PointerRoot or None)."""
+        return getattr(self.d.get_input_focus().focus, "id", None)
+
     def stacking(self):
         prop = self.root.get_full_property(self.atom("_NET_CLIENT_LIST_STACKING"), Xatom.WINDOW)
         return list(prop.value) if prop else []
@@ -617,7 +622,7 @@ def main():
         # Active from the start, with the caret in Ls_txt.
         check(wait_for("the window to be active", lambda: desktop.active() == main_window.id),
               "the window is not active when it opens")
-        check(desktop.d.get_input_focus().focus.id == main_window.id, "the keyboard is not in the window")
+        check(desktop.keyboard_in() == main_window.id, "the keyboard is not in the window")
         reader = Reader()
         if not reader.app:
             return
@@ -717,7 +722,7 @@ def main():
             check(wait_for("the window to be active again", lambda: desktop.active() == main_window.id),
                   "the window is not active after the view")
             back = wait_for("the keyboard back in the window",
-                            lambda: desktop.d.get_input_focus().focus.id == main_window.id, timeout=10)
+                            lambda: desktop.keyboard_in() == main_window.id, timeout=10)
             check(back, f"after the view the keyboard is in {desktop.d.get_input_focus().focus}")
 
         # F3 opens the design window; a screen reader finds its controls and
@@ -760,7 +765,7 @@ def main():
             check(wait_for("the design window to close", lambda: len(desktop.program_windows()) == 1),
                   "Esc does not close the design window")
             check(wait_for("the keyboard back after the design window",
-                           lambda: desktop.d.get_input_focus().focus.id == main_window.id, timeout=10),
+                           lambda: desktop.keyboard_in() == main_window.id, timeout=10),
                   "after the design window the keyboard is elsewhere")
             boxes["Cs (pF)"].queryEditableText().setTextContents("3.0")
             desktop.key("Return")
