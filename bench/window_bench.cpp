@@ -84,18 +84,19 @@ void BM_View_OpenToPainted(benchmark::State& state) {
 }
 BENCHMARK(BM_View_OpenToPainted)->Unit(benchmark::kMillisecond);
 
-// The view's first opening, the one every user meets: a fresh window each
-// round, whose view is made, laid out and painted for the first time.
-void BM_View_FirstOpenToPainted(benchmark::State& state) {
+// A companion's first opening, the one every user meets: a fresh window
+// each round, whose companion is made, laid out and painted for the first
+// time, from its action until it has been painted.
+void first_open_to_painted(benchmark::State& state, const QString& action, QWidget* (*companion)(const Form1&)) {
     for (auto _ : state) {
         state.PauseTiming();
         auto window = std::make_unique<Form1>();
         show_and_wait(*window);
-        auto* toggle = window->findChild<QAction*>(QStringLiteral("across_frequency"));
+        auto* toggle = window->findChild<QAction*>(action);
         state.ResumeTiming();
         toggle->trigger();
-        while (!window->frequencyView()->windowHandle()->isExposed()) QApplication::processEvents();
-        window->frequencyView()->repaint();
+        while (!companion(*window)->windowHandle()->isExposed()) QApplication::processEvents();
+        companion(*window)->repaint();
         reach_the_display();
         state.PauseTiming();
         window.reset();
@@ -103,26 +104,18 @@ void BM_View_FirstOpenToPainted(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+// The view across frequency (F2).
+void BM_View_FirstOpenToPainted(benchmark::State& state) {
+    first_open_to_painted(state, QStringLiteral("across_frequency"),
+                          [](const Form1& w) -> QWidget* { return w.frequencyView(); });
+}
 BENCHMARK(BM_View_FirstOpenToPainted)->Unit(benchmark::kMillisecond);
 
-// The design window's first opening (F3), in a fresh window each round,
-// until it has been painted with its candidates.
+// The design window (F3), painted with its candidates.
 void BM_Design_FirstOpenToPainted(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto window = std::make_unique<Form1>();
-        show_and_wait(*window);
-        auto* toggle = window->findChild<QAction*>(QStringLiteral("from_a_target"));
-        state.ResumeTiming();
-        toggle->trigger();
-        while (!window->designWindow()->windowHandle()->isExposed()) QApplication::processEvents();
-        window->designWindow()->repaint();
-        reach_the_display();
-        state.PauseTiming();
-        window.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
+    first_open_to_painted(state, QStringLiteral("from_a_target"),
+                          [](const Form1& w) -> QWidget* { return w.designWindow(); });
 }
 BENCHMARK(BM_Design_FirstOpenToPainted)->Unit(benchmark::kMillisecond);
 

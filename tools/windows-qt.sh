@@ -66,7 +66,6 @@ options=(
     -DFEATURE_datetimeedit=OFF
     -DFEATURE_dial=OFF
     -DFEATURE_dockwidget=OFF
-    -DFEATURE_filedialog=OFF
     -DFEATURE_fontdialog=OFF
     -DFEATURE_fscompleter=OFF
     -DFEATURE_keysequenceedit=OFF

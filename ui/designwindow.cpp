@@ -18,11 +18,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "companion.h"
 #include "textbox.h"
 #include "window_font.h"
 #include "x11hints.h"
 
 namespace {
+
+const QKeyCombination copy_key(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_C);
 
 QString from(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string text_of(const QLineEdit* box) { return box->text().toStdString(); }
@@ -211,23 +214,13 @@ bool DesignWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool DesignWindow::event(QEvent* event) {
-    // Its own keys, before any of the main window's shortcuts: on Windows
-    // this window belongs to the main one, whose shortcuts would take them.
-    if (event->type() == QEvent::ShortcutOverride && is_own_key(static_cast<QKeyEvent*>(event))) {
-        event->accept();
-        return true;
-    }
+    if (takes_own_key(event, {copy_key, QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::Key_F3)})) return true;
     return QWidget::event(event);
-}
-
-bool DesignWindow::is_own_key(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Escape || key->key() == Qt::Key_F3 ||
-           key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_C);
 }
 
 void DesignWindow::keyPressEvent(QKeyEvent* event) {
     // Ctrl+Shift+C copies the candidates as the main window copies its results.
-    if (event->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_C)) {
+    if (event->keyCombination() == copy_key) {
         copy_table();
         return;
     }

@@ -49,7 +49,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static bool is_own_key(const QKeyEvent* key);
     void use_row(int row);
     void copy_table();
 

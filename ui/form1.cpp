@@ -116,24 +116,12 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
         });
     // Copy all results: Ctrl+Shift+C anywhere in the window, and in every
     // box's context menu.
-    copy_all = new QAction(QStringLiteral("Copy all results"), this);
-    copy_all->setObjectName(QStringLiteral("copy_all"));
-    copy_all->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    copy_all->setShortcutContext(Qt::WindowShortcut);
-    addAction(copy_all);
-    connect(copy_all, &QAction::triggered, this, &Form1::copy_all_results);
-    across_frequency = new QAction(QStringLiteral("Show across frequency (F2)"), this);
-    across_frequency->setObjectName(QStringLiteral("across_frequency"));
-    across_frequency->setShortcut(QKeySequence(Qt::Key_F2));
-    across_frequency->setShortcutContext(Qt::WindowShortcut);
-    addAction(across_frequency);
-    connect(across_frequency, &QAction::triggered, this, &Form1::toggle_frequency_view);
-    from_a_target = new QAction(QStringLiteral("Design from a target (F3)"), this);
-    from_a_target->setObjectName(QStringLiteral("from_a_target"));
-    from_a_target->setShortcut(QKeySequence(Qt::Key_F3));
-    from_a_target->setShortcutContext(Qt::WindowShortcut);
-    addAction(from_a_target);
-    connect(from_a_target, &QAction::triggered, this, &Form1::toggle_design_window);
+    copy_all = window_action(QStringLiteral("Copy all results"), QStringLiteral("copy_all"),
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &Form1::copy_all_results);
+    across_frequency = window_action(QStringLiteral("Show across frequency (F2)"), QStringLiteral("across_frequency"),
+                                     QKeySequence(Qt::Key_F2), &Form1::toggle_frequency_view);
+    from_a_target = window_action(QStringLiteral("Design from a target (F3)"), QStringLiteral("from_a_target"),
+                                  QKeySequence(Qt::Key_F3), &Form1::toggle_design_window);
     for (TextBox* box : findChildren<TextBox*>()) box->setWindowActions({copy_all, across_frequency, from_a_target});
     connect(ui->calc, &QPushButton::clicked, this, &Form1::calculate);
     ui->calc->installEventFilter(this);
@@ -141,6 +129,17 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
 }
 
 Form1::~Form1() = default;
+
+QAction* Form1::window_action(const QString& text, const QString& name, const QKeySequence& key,
+                              void (Form1::*slot)()) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+}
 
 void Form1::showEvent(QShowEvent* event) {
     // Sent before the window is mapped, which is when the window manager reads its hints.

@@ -13,6 +13,7 @@
 class DesignWindow;
 class FrequencyView;
 class QAction;
+class QKeySequence;
 class QMessageBox;
 class TextBox;
 namespace Ui {
@@ -43,6 +44,8 @@ private:
     // What a click on Calculate does: one run of the calculation on the three
     // input texts, its writes applied to the boxes in order.
     void calculate();
+    // An action of the whole window, with its key, named for tests and tools.
+    QAction* window_action(const QString& text, const QString& name, const QKeySequence& key, void (Form1::*slot)());
     void render(const velmarin::Screen& screen);
     velmarin::ViewScreen view_screen();
     // Puts every result on the clipboard as a table, as text and as HTML.

@@ -4,22 +4,35 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QSaveFile>
 #include <QShowEvent>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <utility>
 #include <vector>
 
 #include "colour.h"
+#include "companion.h"
+#include "touchstone.h"
 #include "window_font.h"
 #include "x11hints.h"
 
@@ -376,6 +389,103 @@ void FrequencyView::hideEvent(QHideEvent* event) {
     if (!event->spontaneous()) X11Hints::give_keyboard_back(owner_);
 }
 
+namespace {
+
+const QKeyCombination copy_touchstone_key(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_C);
+
+}  // namespace
+
+bool FrequencyView::event(QEvent* event) {
+    if (takes_own_key(event, {copy_touchstone_key})) return true;
+    return QWidget::event(event);
+}
+
+void FrequencyView::copy_picture() {
+    // The picture as drawn, with the inputs it was drawn from and without
+    // the passing read-out, and the markers' table.
+    QImage picture(size() * devicePixelRatio(), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(devicePixelRatio());
+    picture.fill(palette().color(QPalette::Base));
+    {
+        QPainter p(&picture);
+        p.setFont(font());
+        paint(p, true);
+    }
+    auto* data = new QMimeData;
+    data->setImageData(picture);
+    data->setText(from(velmarin::markers_table(plot_)));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QString FrequencyView::touchstone_text(double z0) const {
+    return from(velmarin::touchstone(plot_, QCoreApplication::applicationVersion().toStdString(), z0));
+}
+
+void FrequencyView::copy_touchstone() {
+    const QString text = touchstone_text(50);
+    if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+}
+
+bool FrequencyView::save_touchstone(const QString& path, double z0, QString* error) const {
+    // Written whole or not at all: a failed save leaves any file there as it was.
+    QSaveFile file(path);
+    const QByteArray bytes = touchstone_text(z0).toUtf8();
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error) *error = bytes.isEmpty() ? QStringLiteral("there is nothing drawn to save.") : file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void FrequencyView::ask_to_save_touchstone() {
+    if (plot_.samples.empty()) return;
+    // The usual file dialog, with a box for the reference impedance: Qt's
+    // own, as a desktop's native one takes no box of a program's.
+    auto* dialog = new QFileDialog(this, QStringLiteral("Save as Touchstone"), QString(),
+                                   QStringLiteral("Touchstone two-port (*.s2p)"));
+    dialog->setObjectName(QStringLiteral("save_touchstone"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("s2p"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    auto* impedance = new QLineEdit(QStringLiteral("50"), dialog);
+    impedance->setObjectName(QStringLiteral("reference_impedance"));
+    impedance->setAccessibleName(QStringLiteral("Reference impedance (\u03A9)"));
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+        const int row = grid->rowCount();
+        auto* label = new QLabel(QStringLiteral("&Reference impedance (\u03A9):"), dialog);
+        label->setBuddy(impedance);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(impedance, row, 1);
+    }
+    connect(dialog, &QFileDialog::fileSelected, this, [this, impedance](const QString& path) {
+        const QByteArray typed = impedance->text().trimmed().toUtf8();
+        double z0 = 0;
+        const auto [end, ec] = std::from_chars(typed.constData(), typed.constData() + typed.size(), z0);
+        QString error;
+        if (ec != std::errc() || end != typed.constData() + typed.size() || !(z0 > 0) || !std::isfinite(z0))
+            error = QStringLiteral("the reference impedance \"%1\" is not a number of ohms above 0.")
+                        .arg(impedance->text());
+        else if (save_touchstone(path, z0, &error)) return;
+        QMessageBox::warning(this, QStringLiteral("Velmarin: not saved"),
+                             QStringLiteral("%1 was not saved: %2").arg(QDir::toNativeSeparators(path), error));
+    });
+    dialog->open();
+}
+
+void FrequencyView::contextMenuEvent(QContextMenuEvent* event) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* copy = menu->addAction(QStringLiteral("Copy picture and markers"), this, &FrequencyView::copy_picture);
+    copy->setShortcut(QKeySequence::Copy);
+    QAction* as_touchstone =
+        menu->addAction(QStringLiteral("Copy as Touchstone"), this, &FrequencyView::copy_touchstone);
+    as_touchstone->setShortcut(QKeySequence(copy_touchstone_key));
+    menu->addAction(QStringLiteral("Save as Touchstone\u2026"), this, &FrequencyView::ask_to_save_touchstone);
+    for (QAction* a : menu->actions()) a->setEnabled(!plot_.samples.empty());
+    menu->popup(event->globalPos());
+}
+
 void FrequencyView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
@@ -387,21 +497,12 @@ void FrequencyView::keyPressEvent(QKeyEvent* event) {
         return;
     default: break;
     }
+    if (event->keyCombination() == copy_touchstone_key) {
+        copy_touchstone();
+        return;
+    }
     if (event->matches(QKeySequence::Copy)) {
-        // The picture as drawn, with the inputs it was drawn from and without
-        // the passing read-out, and the markers' table.
-        QImage picture(size() * devicePixelRatio(), QImage::Format_RGB32);
-        picture.setDevicePixelRatio(devicePixelRatio());
-        picture.fill(palette().color(QPalette::Base));
-        {
-            QPainter p(&picture);
-            p.setFont(font());
-            paint(p, true);
-        }
-        auto* data = new QMimeData;
-        data->setImageData(picture);
-        data->setText(from(velmarin::markers_table(plot_)));
-        QGuiApplication::clipboard()->setMimeData(data);
+        copy_picture();
         return;
     }
     QWidget::keyPressEvent(event);

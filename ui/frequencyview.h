@@ -46,7 +46,14 @@ public:
     // Where each marker's label is drawn, in marker order.
     std::vector<velmarin::PlacedLabel> marker_labels() const;
 
+    // The series branch as a Touchstone two-port with reference impedance
+    // z0, and that text written to a file; false, with why, if it was not.
+    QString touchstone_text(double z0) const;
+    bool save_touchstone(const QString& path, double z0, QString* error = nullptr) const;
+
 protected:
+    bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -57,6 +64,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void copy_picture();
+    void copy_touchstone();
+    void ask_to_save_touchstone();
     QList<Label> tick_labels(const QRect& area) const;
     void paint(QPainter& p, bool for_copy);
     void lay_out();

@@ -10,6 +10,7 @@
 #include "quantity.h"
 
 #include <locale.h>
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -173,7 +174,14 @@ void check_outcome(const velmarin::Outcome& out) {
     }
     const velmarin::Table table = velmarin::results_table(out, {});
     check(is_clean_utf8(table.text, true), "a malformed table", table.text);
-    check(table.html.starts_with("<table>\n") && table.html.ends_with("</table>\n"), "an unclosed table", table.html);
+    check(table.html.starts_with("<!DOCTYPE html>\n") &&
+              table.html.ends_with("</table><!--EndFragment-->\n</body>\n</html>\n"),
+          "an unclosed table", table.html);
+    // One line per row, one cell per column, in the text as in the HTML.
+    std::size_t rows = 0;
+    for (std::size_t at = 0; (at = table.html.find("<tr>", at)) != std::string::npos; ++at) ++rows;
+    check(rows == std::size_t(std::count(table.text.begin(), table.text.end(), '\n')), "a row the text lacks",
+          table.text);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,7 +5,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -17,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
 
@@ -623,36 +627,39 @@ private slots:
         QVERIFY(data->html().contains("x:num=\"3.1622"));
 #ifdef Q_OS_WIN
         // Windows' HTML Format: a whole document with its character set, and
-        // offsets that measure it and the table exactly.
-        const auto format = CLIPFORMAT(RegisterClipboardFormatW(L"HTML Format"));
-        QByteArray raw;
-        IDataObject* object = nullptr;
-        QVERIFY(SUCCEEDED(OleGetClipboard(&object)));
-        FORMATETC wanted{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-        STGMEDIUM medium{};
-        if (SUCCEEDED(object->GetData(&wanted, &medium))) {
-            const char* p = static_cast<const char*>(GlobalLock(medium.hGlobal));
-            raw = QByteArray(p, qsizetype(strnlen(p, GlobalSize(medium.hGlobal))));
-            GlobalUnlock(medium.hGlobal);
-            ReleaseStgMedium(&medium);
+        // offsets that measure it and the table exactly. (Only the windows
+        // platform puts it on Windows' clipboard; offscreen keeps its own.)
+        if (QGuiApplication::platformName() == QLatin1String("windows")) {
+            const auto format = CLIPFORMAT(RegisterClipboardFormatW(L"HTML Format"));
+            QByteArray raw;
+            IDataObject* object = nullptr;
+            QVERIFY(SUCCEEDED(OleGetClipboard(&object)));
+            FORMATETC wanted{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+            STGMEDIUM medium{};
+            if (SUCCEEDED(object->GetData(&wanted, &medium))) {
+                const char* p = static_cast<const char*>(GlobalLock(medium.hGlobal));
+                raw = QByteArray(p, qsizetype(strnlen(p, GlobalSize(medium.hGlobal))));
+                GlobalUnlock(medium.hGlobal);
+                ReleaseStgMedium(&medium);
+            }
+            object->Release();
+            const auto offset = [&](const char* key) {
+                const QRegularExpressionMatch m =
+                    QRegularExpression(QString(key) + ":(\\d+)").match(QString::fromLatin1(raw));
+                return m.hasMatch() ? m.captured(1).toInt() : -1;
+            };
+            const int start_html = offset("StartHTML"), end_html = offset("EndHTML"),
+                      start_fragment = offset("StartFragment"), end_fragment = offset("EndFragment");
+            QVERIFY2(start_html > 0 && end_html == raw.size() && start_fragment > start_html &&
+                         end_fragment > start_fragment,
+                     raw.left(200).constData());
+            const QByteArray document = raw.mid(start_html, end_html - start_html);
+            QVERIFY(document.startsWith("<!DOCTYPE html>"));
+            QVERIFY(document.contains("<meta charset=\"utf-8\">"));
+            QVERIFY(document.trimmed().endsWith("</html>"));
+            QVERIFY(raw.mid(start_fragment, end_fragment - start_fragment).startsWith("<table>"));
+            QVERIFY(raw.mid(start_fragment, end_fragment - start_fragment).endsWith("</table>"));
         }
-        object->Release();
-        const auto offset = [&](const char* key) {
-            const QRegularExpressionMatch m =
-                QRegularExpression(QString(key) + ":(\\d+)").match(QString::fromLatin1(raw));
-            return m.hasMatch() ? m.captured(1).toInt() : -1;
-        };
-        const int start_html = offset("StartHTML"), end_html = offset("EndHTML"),
-                  start_fragment = offset("StartFragment"), end_fragment = offset("EndFragment");
-        QVERIFY2(
-            start_html > 0 && end_html == raw.size() && start_fragment > start_html && end_fragment > start_fragment,
-            raw.left(200).constData());
-        const QByteArray document = raw.mid(start_html, end_html - start_html);
-        QVERIFY(document.startsWith("<!DOCTYPE html>"));
-        QVERIFY(document.contains("<meta charset=\"utf-8\">"));
-        QVERIFY(document.trimmed().endsWith("</html>"));
-        QVERIFY(raw.mid(start_fragment, end_fragment - start_fragment).startsWith("<table>"));
-        QVERIFY(raw.mid(start_fragment, end_fragment - start_fragment).endsWith("</table>"));
 #endif
 
         QApplication::clipboard()->clear();
@@ -1417,6 +1424,48 @@ private slots:
             view->repaint();
             QVERIFY2(no_non_number(view->read_out_text()), qPrintable(view->read_out_text()));
         }
+        view->close();
+    }
+
+    // From the view, the series branch as a Touchstone two-port: copied
+    // with Ctrl+Shift+C, and saved where the user says, with the reference
+    // impedance given in the same dialog, exactly as copied.
+    void viewGivesTheBranchAsTouchstone() {
+        press_calculate();
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
+        FrequencyView* view = form->frequencyView();
+        QTRY_VERIFY(view->isVisible());
+        view->activateWindow();
+        QApplication::clipboard()->clear();
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QString copied = QApplication::clipboard()->text();
+        QCOMPARE(copied, view->touchstone_text(50));
+        QVERIFY(copied.contains("\n# GHz S RI R 50\n"));
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath("branch.s2p");
+        QContextMenuEvent menu_event(QContextMenuEvent::Keyboard, view->plot_area().center(),
+                                     view->mapToGlobal(view->plot_area().center()));
+        QApplication::sendEvent(view, &menu_event);
+        auto* menu = view->findChild<QMenu*>();
+        QVERIFY(menu);
+        QAction* save = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == QString("Save as Touchstone\u2026")) save = a;
+        QVERIFY(save);
+        save->trigger();
+        menu->close();
+        auto* dialog = view->findChild<QFileDialog*>("save_touchstone");
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        auto* impedance = dialog->findChild<QLineEdit*>("reference_impedance");
+        QVERIFY(impedance);
+        impedance->setText("75");
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), view->touchstone_text(75).toUtf8());
         view->close();
     }
 
