@@ -26,7 +26,7 @@ import subprocess
 import sys
 import time
 
-from Xlib import X, XK, Xatom
+from Xlib import X, XK
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))

@@ -22,9 +22,10 @@ def main():
     session = Session()
     app = None
     try:
-        os.environ.update(DISPLAY=session.display_name, DBUS_SESSION_BUS_ADDRESS=session.env["DBUS_SESSION_BUS_ADDRESS"])
+        os.environ.update(DISPLAY=session.display_name,
+                          DBUS_SESSION_BUS_ADDRESS=session.env["DBUS_SESSION_BUS_ADDRESS"])
         app = session.start([program], env=dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                                                 QT_QPA_PLATFORM="xcb"))
+                                                QT_QPA_PLATFORM="xcb"))
         import pyatspi  # after the session's bus is set, which it connects to
         deadline = time.monotonic() + 20
         while True:

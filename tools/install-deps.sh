@@ -32,6 +32,7 @@ test_packages=(
     lintian devscripts                     # checking the package as Debian does (lintian, hardening-check)
     build-essential debhelper git          # building the Debian source package; copying the sources to rebuild them
     clang-format                           # the sources' layout
+    flake8                                 # the test and tool scripts' style
     clang libclang-rt-dev                  # the clang preset: its sanitizers and libFuzzer
 )
 windows_packages=(

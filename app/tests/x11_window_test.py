@@ -553,7 +553,8 @@ def main():
     session = Session(window_manager=wm)
     app = None
     try:
-        os.environ.update(DISPLAY=session.display_name, DBUS_SESSION_BUS_ADDRESS=session.env["DBUS_SESSION_BUS_ADDRESS"])
+        os.environ.update(DISPLAY=session.display_name,
+                          DBUS_SESSION_BUS_ADDRESS=session.env["DBUS_SESSION_BUS_ADDRESS"])
         desktop = Desktop(session.display)
         env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **platform)
         app = start_program(session, [program], env=env)
@@ -601,7 +602,7 @@ def main():
         # on the screen: a fixed size, never maximised or full screen, and
         # never minimised out of reach.
         requests = {"maximise": lambda: desktop.request_state(main_window, "_NET_WM_STATE_MAXIMIZED_VERT",
-                                                               "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                                                              "_NET_WM_STATE_MAXIMIZED_HORZ"),
                     "full screen": lambda: desktop.request_state(main_window, "_NET_WM_STATE_FULLSCREEN"),
                     "minimise": lambda: desktop.request_iconic(main_window)}
         for what, ask in requests.items():
@@ -703,7 +704,8 @@ def main():
             name = view.get_full_property(desktop.atom("_NET_WM_NAME"), desktop.atom("UTF8_STRING"))
             check(name and name.value.decode() == "Velmarin: across frequency", f"the view is titled {name}")
             frames = wait_for("the view for a screen reader",
-                              lambda: [f for f in reader.app if f is not None and f.name == "Velmarin: across frequency"])
+                              lambda: [f for f in reader.app
+                                       if f is not None and f.name == "Velmarin: across frequency"])
             if frames:
                 markers = [frames[0][i].name for i in range(frames[0].childCount)]
                 # In frequency: here the resonance lies below Fo.
@@ -769,7 +771,8 @@ def main():
                   "after the design window the keyboard is elsewhere")
             boxes["Cs (pF)"].queryEditableText().setTextContents("3.0")
             desktop.key("Return")
-            wait_for("Calculate after the design", lambda: all(Reader.text(boxes[n]) == t for n, t in effective.items()))
+            wait_for("Calculate after the design",
+                     lambda: all(Reader.text(boxes[n]) == t for n, t in effective.items()))
 
         # A failure: the message takes the keyboard, stays above the window and
         # on the screen, and gives the keyboard back where it was.
