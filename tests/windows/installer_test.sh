@@ -7,10 +7,11 @@
 # leaving one entry among the installed programs; and an uninstall that
 # removes everything. Nothing is written into the home folder.
 #
-# Usage: installer_test.sh INSTALLER.msi NEXT_VERSION.msi Velmarin.exe WINDOW_PROBE.exe OTHER.msi OTHER.exe
+# Usage: installer_test.sh INSTALLER.msi NEXT_VERSION.msi Velmarin.exe WINDOW_PROBE.exe OTHER.msi OTHER.exe UPGRADE_CODE
 #   OTHER.msi: the same version holding another program, OTHER.exe
+#   UPGRADE_CODE: the product line's code, as the build gives it to the installer
 set -euo pipefail
-msi=$1 next_msi=$2 built=$3 probe=$4 other_msi=$5 other=$6
+msi=$1 next_msi=$2 built=$3 probe=$4 other_msi=$5 other=$6 upgrade_code=$7
 fail() { echo "FAIL: $*"; exit 1; }
 
 tables=$(msiinfo tables "$msi")
@@ -18,7 +19,7 @@ for table in Property Upgrade Shortcut Component File Directory; do
     grep -qx "$table" <<<"$tables" || fail "the installer has no $table table"
 done
 property() { msiinfo export "$msi" Property | awk -F'\t' -v p="$1" '$1 == p { print $2 }' | tr -d '\r'; }
-[ "$(property UpgradeCode)" = "{6BF1045B-4A17-4E09-9776-DBD91D24342E}" ] || fail "UpgradeCode is $(property UpgradeCode)"
+[ "$(property UpgradeCode)" = "{$upgrade_code}" ] || fail "UpgradeCode is $(property UpgradeCode), not {$upgrade_code}"
 # Dual-purpose: for the user by default, without elevation (the summary's
 # word count has bit 8), for the machine on request.
 [ "$(property ALLUSERS)" = "2" ] && [ "$(property MSIINSTALLPERUSER)" = "1" ] ||
