@@ -7,9 +7,13 @@
 namespace velmarin {
 namespace {
 
-constexpr double unit = std::numeric_limits<double>::epsilon() / 2;  // of one rounding
+constexpr double unit = rounding_unit;
 
 }  // namespace
+
+double subtraction_error(double a, double b, double x) {
+    return 6 * unit * (std::fabs(a) + std::fabs(b)) + 2 * unit * std::fabs(x);
+}
 
 std::optional<Accuracy> accuracy(const Calculation& c, int k) {
     const auto i = static_cast<std::size_t>(k);
@@ -18,10 +22,8 @@ std::optional<Accuracy> accuracy(const Calculation& c, int k) {
     const double a = k == 0 ? *c.xl : (k + 1) * *c.xl;
     const double b = k == 0 ? *c.xc : *c.xc / (k + 1);
     const double x = (*c.net)[i];
-    // XL takes 2 roundings and the decimal PI 1, k XL 1 more; XC and XC / k
-    // 4 and 1; the subtraction 1 of its own result.
     Accuracy out{};
-    out.reactance_absolute = 6 * unit * (std::fabs(a) + std::fabs(b)) + 2 * unit * std::fabs(x);
+    out.reactance_absolute = subtraction_error(a, b, x);
     out.reactance = x == 0 ? std::numeric_limits<double>::infinity() : out.reactance_absolute / std::fabs(x);
     out.effective = out.reactance + 6 * unit;  // w and the division
     // (k Fo / Fres)^2 = a / b, so k Fo / Fres - 1 = (x / b) / (ratio + 1).

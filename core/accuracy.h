@@ -20,6 +20,15 @@ struct Sensitivity {
     double to_cs, to_ls;
 };
 
+// The error of one rounding.
+inline constexpr double rounding_unit = 0x1p-53;
+
+// What a - b, the two terms as the calculation forms them, may lie from the
+// exact difference, in ohm: each term's roundings (XL takes 2 and the
+// decimal PI 1, k XL 1 more; XC and XC / k 4 and 1) and the subtraction's
+// own. `x` is the computed difference.
+double subtraction_error(double a, double b, double x);
+
 struct Accuracy {
     double reactance;           // of Xk
     double reactance_absolute;  // of Xk, in ohm: what bounds it where it is 0

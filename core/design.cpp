@@ -85,8 +85,6 @@ std::string percent_text(double v) {
 
 std::string kind_short(Kind k) { return k == Kind::capacitive ? " Cap" : " Ind"; }
 
-constexpr std::array<std::string_view, 3> harmonic_terms{"Fo", "2\u00B7Fo", "3\u00B7Fo"};
-
 // The design window's own boxes, read as the main window's are.
 constexpr Quantity target_frequency{"target", "Target resonance (GHz)", "Hz", 9, frequency_prefixes};
 constexpr Quantity target_capacitance{"target", "Target effective value (pF)", "F", -12, component_prefixes};

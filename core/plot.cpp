@@ -19,7 +19,6 @@ constexpr int samples_across = 600;
 constexpr int samples_near_resonance = 24;
 // How far below its top the y axis reaches: the dip at resonance goes to 0.
 constexpr double depth = 1e6;
-constexpr double unit_roundoff = 0x1p-53;
 
 double decade_below(double v) { return std::max(smallest, std::pow(10.0, std::floor(std::log10(v)))); }
 double decade_above(double v) { return std::min(1e308, std::pow(10.0, std::ceil(std::log10(v)))); }
@@ -70,8 +69,6 @@ std::string harmonic_read_out(const Calculation& c, int k) {
     if (digits_held(a.effective)) out += kind_word(c.effective[i]->kind);
     return out;
 }
-
-constexpr const char* marker_names[] = {"Fo", "2\u00B7Fo", "3\u00B7Fo"};
 
 }  // namespace
 
@@ -142,8 +139,9 @@ Plot make_plot(const Calculation& c) {
         // The texts the main window's descriptions give.
         // A label stays short: where not one digit is known, just where it is.
         const std::string label = digits_held(accuracy(c, k)->effective) ? effective_text(c, k) : "at resonance";
-        plot.markers.push_back({marker_names[i], c.harmonic[i], (*c.net)[i], label,
-                                std::string(marker_names[i]) + ": " + harmonic_read_out(c, k), c.effective[i]});
+        const std::string name(harmonic_terms[i]);
+        plot.markers.push_back(
+            {name, c.harmonic[i], (*c.net)[i], label, name + ": " + harmonic_read_out(c, k), c.effective[i]});
     }
     // At resonance X is 0; what the arithmetic gives there is rounding.
     const std::string fres_text = resonance_description(c);
@@ -171,7 +169,7 @@ std::string read_out(const Inputs& in, double ghz) {
     if (!std::isfinite(x)) return out + "too large to compute";
     const Kind kind = ghz < *c.resonance ? Kind::capacitive : Kind::inductive;
     // The same bound as at the harmonics: the subtraction near resonance.
-    const double error = 6 * unit_roundoff * (std::fabs(xl) + std::fabs(xc)) / std::fabs(x) + 8 * unit_roundoff;
+    const double error = subtraction_error(xl, xc, x) / std::fabs(x) + 6 * rounding_unit;
     const int digits = digits_held(error);
     if (digits == 0) return out + "\u2248 0 \u03A9, at resonance";
     const double e = kind == Kind::capacitive ? -1000 / (w * x) : x / w;

@@ -11,8 +11,6 @@ namespace velmarin {
 namespace {
 
 constexpr std::array<std::string_view, 3> harmonic_names{"Fo", "2 Fo", "3 Fo"};
-// As a ratio is written: "2·Fo/Fres".
-constexpr std::array<std::string_view, 3> harmonic_terms{"Fo", "2\u00B7Fo", "3\u00B7Fo"};
 
 std::string_view unit_of(Kind kind) { return kind == Kind::capacitive ? " pF" : " nH"; }
 std::string_view word_of(Kind kind) { return kind == Kind::capacitive ? " Cap" : " Ind"; }
@@ -37,8 +35,6 @@ std::string quotient_text(double num, double den) {
     return r.digits.substr(0, 1) + "." + r.digits.substr(1) + "e" +
            std::to_string(static_cast<long long>(whole) + r.exponent);
 }
-
-constexpr double unit_roundoff = 0x1p-53;
 
 std::string html_escaped(std::string_view text) {
     std::string out;
@@ -136,7 +132,7 @@ std::string effective_description(const Calculation& now, int k, const Calculati
             const double change = (e.value - was.value) / std::fabs(was.value) * 100;
             const double error = (acc->effective * std::fabs(e.value) + was_error * std::fabs(was.value)) /
                                      std::fabs(e.value - was.value) +
-                                 4 * unit_roundoff;
+                                 4 * rounding_unit;
             if (e.value == was.value) out += ": no change";
             else if (!std::isfinite(change))
                 out += std::string(": ") + (change < 0 ? "-" : "+") +

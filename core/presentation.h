@@ -21,6 +21,9 @@ namespace velmarin {
 // What a result box holds.
 enum class Holds { harmonic, resonance, effective, type };
 
+// The harmonics as a ratio, a marker or a warning names them: "2·Fo".
+inline constexpr std::array<std::string_view, 3> harmonic_terms{"Fo", "2\u00B7Fo", "3\u00B7Fo"};
+
 // One of the ten result boxes: its control name, what it holds (and for
 // which harmonic, 0 to 2), its unit and its name for screen readers.
 struct ResultBox {
