@@ -1,9 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "companion.h"
 
+#include <QHideEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
 
 #include <algorithm>
+
+#include "window_font.h"
+#include "x11hints.h"
+
+CompanionWindow::CompanionWindow(QWidget* owner)
+    : QWidget(X11Hints::active() ? nullptr : owner, Qt::Window), owner_(owner) {
+    QFont f = window_font();
+    f.setBold(false);
+    setFont(f);
+    // Closing the main window ends the program, with this one open or not.
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void CompanionWindow::showEvent(QShowEvent* event) {
+    // Sent before the window is mapped, which is when the window manager reads its hints.
+    if (!event->spontaneous()) X11Hints::apply_companion(this);
+    QWidget::showEvent(event);
+}
+
+void CompanionWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous()) X11Hints::give_keyboard_back(owner_);
+}
 
 bool takes_own_key(QEvent* event, std::initializer_list<QKeyCombination> keys) {
     if (event->type() != QEvent::ShortcutOverride) return false;

@@ -12,7 +12,6 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -20,8 +19,6 @@
 
 #include "companion.h"
 #include "textbox.h"
-#include "window_font.h"
-#include "x11hints.h"
 
 namespace {
 
@@ -51,15 +48,8 @@ QWidget* row(QFormLayout* form, const QString& label, QWidget* field) {
 
 DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts,
                            std::function<void(velmarin::Part, const std::string&)> use)
-    : QWidget(X11Hints::active() ? nullptr : owner, Qt::Window),
-      owner_(owner),
-      main_texts_(std::move(main_texts)),
-      use_(std::move(use)) {
+    : CompanionWindow(owner), main_texts_(std::move(main_texts)), use_(std::move(use)) {
     setWindowTitle(QStringLiteral("Velmarin: design"));
-    QFont f = window_font();
-    f.setBold(false);
-    setFont(f);
-    setAttribute(Qt::WA_QuitOnClose, false);
 
     auto* form = new QFormLayout;
     part_ = choices(velmarin::part_names, QStringLiteral("Solve for"), this);
@@ -229,16 +219,4 @@ void DesignWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void DesignWindow::showEvent(QShowEvent* event) {
-    // Sent before the window is mapped, which is when the window manager reads its hints.
-    if (!event->spontaneous()) X11Hints::apply_companion(this);
-    QWidget::showEvent(event);
-}
-
-void DesignWindow::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    // The keyboard goes back to the main window once this one is gone.
-    if (!event->spontaneous()) X11Hints::give_keyboard_back(owner_);
 }

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
-
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "companion.h"
 #include "design.h"
 
 class QComboBox;
@@ -22,7 +20,7 @@ class TextBox;
 // can be bought nearest it and what their tolerance does, and a button on
 // each to use it. A window of its own beside the main one; it renders what
 // the core's design gives and changes the main window only through `use`.
-class DesignWindow : public QWidget {
+class DesignWindow : public CompanionWindow {
     Q_OBJECT
 
 public:
@@ -44,15 +42,12 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void use_row(int row);
     void copy_table();
 
-    QPointer<QWidget> owner_;
     std::function<MainTexts()> main_texts_;
     std::function<void(velmarin::Part, const std::string&)> use_;
     QComboBox *part_, *goal_, *kind_, *series_;

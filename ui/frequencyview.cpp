@@ -10,7 +10,6 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +21,6 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QSaveFile>
-#include <QShowEvent>
 
 #include <algorithm>
 #include <charconv>
@@ -33,8 +31,6 @@
 #include "colour.h"
 #include "companion.h"
 #include "touchstone.h"
-#include "window_font.h"
-#include "x11hints.h"
 
 namespace {
 
@@ -122,23 +118,10 @@ QAccessibleInterface* view_interface(const QString&, QObject* object) {
 
 }  // namespace
 
-// On X11 a window transient for the main one is held above it by every
-// window manager, and a utility window (the main one) above the program's
-// ordinary windows by most: the view is a window of its own there, of the
-// main window's kind, so that whichever of the two is activated comes to
-// the front. On Windows it stays owned by the main window, which keeps it
-// out of the taskbar.
-FrequencyView::FrequencyView(QWidget* owner)
-    : QWidget(X11Hints::active() ? nullptr : owner, Qt::Window), owner_(owner) {
+FrequencyView::FrequencyView(QWidget* owner) : CompanionWindow(owner) {
     static const bool factory = (QAccessible::installFactory(view_interface), true);
     Q_UNUSED(factory);
     setWindowTitle(QStringLiteral("Velmarin: across frequency"));
-    // The window's family, at its size, in a regular weight for the labels.
-    QFont f = window_font();
-    f.setBold(false);
-    setFont(f);
-    // Closing the main window ends the program, with this one open or not.
-    setAttribute(Qt::WA_QuitOnClose, false);
     setMinimumSize(480, 300);
     resize(640, 400);
     setMouseTracking(true);
@@ -375,18 +358,6 @@ void FrequencyView::mouseMoveEvent(QMouseEvent* event) {
 void FrequencyView::leaveEvent(QEvent*) {
     hover_.reset();
     update();
-}
-
-void FrequencyView::showEvent(QShowEvent* event) {
-    // Sent before the window is mapped, which is when the window manager reads its hints.
-    if (!event->spontaneous()) X11Hints::apply_companion(this);
-    QWidget::showEvent(event);
-}
-
-void FrequencyView::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    // The keyboard goes back to the main window once the view is gone.
-    if (!event->spontaneous()) X11Hints::give_keyboard_back(owner_);
 }
 
 namespace {

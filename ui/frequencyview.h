@@ -1,25 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
-
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "companion.h"
 #include "session.h"
 
 // The circuit across frequency: |X(f)| on log-log axes, capacitive and
 // inductive in two colours, the resonance and the three harmonics marked,
 // a read-out under the mouse or at the marker chosen with Left and Right.
 // A window of its own beside the main one; it changes nothing there.
-class FrequencyView : public QWidget {
+class FrequencyView : public CompanionWindow {
     Q_OBJECT
 
 public:
-    // A window of its own, transient for `owner`, which gets the keyboard
-    // back when the view closes.
+    // Beside `owner`, the main window, which gets the keyboard back when
+    // the view closes.
     explicit FrequencyView(QWidget* owner);
 
     // Draws what the session gives it.
@@ -58,8 +56,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -72,7 +68,6 @@ private:
     void lay_out();
     QColor colour(velmarin::Kind kind) const;
 
-    QPointer<QWidget> owner_;
     velmarin::Plot plot_{};
     QRect area_;  // where the plot is drawn, for the present size, font and ticks
     bool earlier_ = false;
