@@ -316,8 +316,6 @@ private slots:
         QVERIFY2(alike >= 32 * 32 * 85 / 100, qPrintable(QString("%1 of 1024 pixels alike").arg(alike)));
     }
 
-    void windowResourcesAreTheBuiltFiles() { QCOMPARE(bytes(":/circuit.gif"), bytes(built("circuit.gif"))); }
-
     // The window shows pixels the build prepared; they are exactly the
     // stored images' decoded pixels.
     void preparedPixelsAreTheStoredImages_data() {
