@@ -29,17 +29,17 @@ int main(int argc, char** argv) {
     case velmarin::Request::new_window: break;
     }
 
-    prepare_session();
-    if (line.request == velmarin::Request::open && bring_running_window_forward(line.platform))
+    velmarin::prepare_session();
+    if (line.request == velmarin::Request::open && velmarin::bring_running_window_forward(line.platform))
         return velmarin::exit_ok;
-    const auto app = open_display(argc, argv);
+    const auto app = velmarin::open_display(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmarin"));
     QApplication::setApplicationVersion(QStringLiteral(VELMARIN_DISPLAY_VERSION));
     // Lets Wayland compositors find the desktop entry, and with it the icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMARIN_APP_ID));
-    desktop_theme::follow_desktop_contrast();
+    velmarin::desktop_theme::follow_desktop_contrast();
 
-    Form1 window;
+    velmarin::Form1 window;
     window.show();
     return app->exec();
 }

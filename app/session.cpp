@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace velmarin {
+
 namespace {
 
 // The platform the user named, if any; the program may name one itself.
@@ -68,7 +70,7 @@ QList<Held>* held = nullptr;
     std::fprintf(stderr, "velmarin: cannot open a display: %s; set DISPLAY or WAYLAND_DISPLAY\n", why.constData());
     std::fflush(stderr);
     // Nothing is open that needs closing, and Qt's state is half made.
-    std::_Exit(velmarin::exit_no_display);
+    std::_Exit(exit_no_display);
 }
 
 void hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -89,3 +91,5 @@ std::unique_ptr<QApplication> open_display(int& argc, char** argv) {
         qt_message_output(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.constData()), m.text);
     return app;
 }
+
+}  // namespace velmarin

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace velmarin {
+
 // What the program needs of the desktop session it starts in, and what it
 // must not leave behind in one that lacks something.
 
@@ -20,3 +22,5 @@ void prepare_session();
 // opened, one line on standard error and exit status 1, where Qt would
 // abort with a core dump.
 std::unique_ptr<QApplication> open_display(int& argc, char** argv);
+
+}  // namespace velmarin

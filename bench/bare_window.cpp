@@ -10,6 +10,8 @@
 #include "ui_bare_form.h"
 #include "window_font.h"
 
+using namespace velmarin;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;

@@ -20,17 +20,17 @@ namespace {
 namespace example = velmarin::worked_example;
 
 void BM_Calculate_DefaultInputs(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(velmarin::calculate(example::freq, example::ls, example::cs));
+    for (auto _ : state) benchmark::DoNotOptimize(velmarin::calculate_texts(example::freq, example::ls, example::cs));
 }
 BENCHMARK(BM_Calculate_DefaultInputs);
 
 void BM_Calculate_InputsWithUnits(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(velmarin::calculate("1900 MHz", "120 pH", "3000 fF"));
+    for (auto _ : state) benchmark::DoNotOptimize(velmarin::calculate_texts("1900 MHz", "120 pH", "3000 fF"));
 }
 BENCHMARK(BM_Calculate_InputsWithUnits);
 
 void BM_Calculate_EarlyFailure_ZeroLs(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(velmarin::calculate(example::freq, "0", example::cs));
+    for (auto _ : state) benchmark::DoNotOptimize(velmarin::calculate_texts(example::freq, "0", example::cs));
 }
 BENCHMARK(BM_Calculate_EarlyFailure_ZeroLs);
 

@@ -18,6 +18,8 @@
 #include "window_font.h"
 #include "worked_example.h"
 
+using namespace velmarin;
+
 namespace {
 
 // Hebrew, Arabic, an emoji, a right-to-left override, no-break spaces and

@@ -23,6 +23,8 @@
 #include "form1.h"
 #include "frequencyview.h"
 
+using namespace velmarin;
+
 namespace {
 
 void reach_the_display() {
@@ -73,8 +75,8 @@ void BM_View_OpenToPainted(benchmark::State& state) {
     auto* toggle = window.findChild<QAction*>(QStringLiteral("across_frequency"));
     for (auto _ : state) {
         toggle->trigger();  // open
-        while (!window.frequencyView()->windowHandle()->isExposed()) QApplication::processEvents();
-        window.frequencyView()->repaint();
+        while (!window.frequency_view()->windowHandle()->isExposed()) QApplication::processEvents();
+        window.frequency_view()->repaint();
         reach_the_display();
         state.PauseTiming();
         toggle->trigger();  // close
@@ -108,14 +110,14 @@ void first_open_to_painted(benchmark::State& state, const QString& action, QWidg
 // The view across frequency (F2).
 void BM_View_FirstOpenToPainted(benchmark::State& state) {
     first_open_to_painted(state, QStringLiteral("across_frequency"),
-                          [](const Form1& w) -> QWidget* { return w.frequencyView(); });
+                          [](const Form1& w) -> QWidget* { return w.frequency_view(); });
 }
 BENCHMARK(BM_View_FirstOpenToPainted)->Unit(benchmark::kMillisecond);
 
 // The design window (F3), painted with its candidates.
 void BM_Design_FirstOpenToPainted(benchmark::State& state) {
     first_open_to_painted(state, QStringLiteral("from_a_target"),
-                          [](const Form1& w) -> QWidget* { return w.designWindow(); });
+                          [](const Form1& w) -> QWidget* { return w.design_window(); });
 }
 BENCHMARK(BM_Design_FirstOpenToPainted)->Unit(benchmark::kMillisecond);
 
@@ -133,9 +135,9 @@ void BM_View_Repaint(benchmark::State& state) {
     window.findChild<QLineEdit*>(QStringLiteral("Cs_txt"))->setText(QString::fromLatin1(cs));
     window.findChild<QPushButton*>(QStringLiteral("calc"))->click();
     window.findChild<QAction*>(QStringLiteral("across_frequency"))->trigger();
-    while (!window.frequencyView()->windowHandle()->isExposed()) QApplication::processEvents();
+    while (!window.frequency_view()->windowHandle()->isExposed()) QApplication::processEvents();
     for (auto _ : state) {
-        window.frequencyView()->repaint();
+        window.frequency_view()->repaint();
         reach_the_display();
     }
 }
@@ -145,7 +147,7 @@ void BM_View_CalculateToRepainted(benchmark::State& state) {
     Form1 window;
     show_and_wait(window);
     window.findChild<QAction*>(QStringLiteral("across_frequency"))->trigger();
-    while (!window.frequencyView()->windowHandle()->isExposed()) QApplication::processEvents();
+    while (!window.frequency_view()->windowHandle()->isExposed()) QApplication::processEvents();
     calculate_each_time(state, window);
 }
 BENCHMARK(BM_View_CalculateToRepainted)->Unit(benchmark::kMillisecond);

@@ -287,7 +287,7 @@ std::string failure_message(const Stop& stop) {
     const std::string resonance = "The resonant frequency cannot be computed because ";
     switch (stop.problem) {
     case Problem::unreadable_input:
-        // The reading says what is wrong with the text; see calculate().
+        // The reading says what is wrong with the text; see calculate_texts().
         return "The input cannot be read.";
     case Problem::harmonic_too_large: return at + " is too large to compute. Enter a smaller " + F + ".";
     case Problem::inductive_reactance_too_large:
@@ -319,7 +319,7 @@ std::string failure_message(const Stop& stop) {
     return {};
 }
 
-Outcome calculate(std::string_view freq, std::string_view ls, std::string_view cs) {
+Outcome calculate_texts(std::string_view freq, std::string_view ls, std::string_view cs) {
     // All three texts are read before anything is written, so that a typing
     // mistake never leaves some boxes updated and others not.
     const Reading readings[] = {

@@ -78,7 +78,7 @@ struct Outcome {
 
 // The Calculate command: reads the three input texts (frequency in GHz, Ls
 // in nH, Cs in pF), calculates, and gives the box texts and the message.
-Outcome calculate(std::string_view freq, std::string_view ls, std::string_view cs);
+Outcome calculate_texts(std::string_view freq, std::string_view ls, std::string_view cs);
 
 // The texts of the boxes a calculation reached, in writing order.
 std::vector<Write> box_texts(const Calculation& calculation);

@@ -3,8 +3,8 @@
 
 namespace velmarin {
 
-Screen Session::calculate(std::string_view freq, std::string_view ls, std::string_view cs, bool with_view) {
-    Outcome outcome = velmarin::calculate(freq, ls, cs);
+Screen Session::run(std::string_view freq, std::string_view ls, std::string_view cs, bool with_view) {
+    Outcome outcome = calculate_texts(freq, ls, cs);
     Screen screen;
     for (Write& w : outcome.writes) {
         std::size_t i = 0;
@@ -48,7 +48,7 @@ Screen Session::calculate(std::string_view freq, std::string_view ls, std::strin
 
 ViewScreen Session::view(std::string_view freq, std::string_view ls, std::string_view cs) {
     if (!completed_) {
-        const Outcome now = velmarin::calculate(freq, ls, cs);
+        const Outcome now = calculate_texts(freq, ls, cs);
         if (now.failure) return {nothing_to_plot(now.failure->message), false};
         completed_ = now.calculation;
     }

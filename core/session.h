@@ -45,7 +45,7 @@ class Session {
 public:
     // One Calculate on the three input texts; `with_view` also gives what
     // the view draws after it.
-    Screen calculate(std::string_view freq, std::string_view ls, std::string_view cs, bool with_view = false);
+    Screen run(std::string_view freq, std::string_view ls, std::string_view cs, bool with_view = false);
 
     // The view: the last completed run; before any run has completed, the
     // run of the texts as they stand, if they calculate (at first the

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace velmarin {
+
 namespace colour {
 
 namespace {
@@ -65,3 +67,5 @@ QColor visible_line(const QColor& line, const QColor& background, const QColor& 
 }
 
 }  // namespace colour
+
+}  // namespace velmarin

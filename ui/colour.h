@@ -3,6 +3,8 @@
 
 #include <QColor>
 
+namespace velmarin {
+
 // The colour arithmetic of what the windows draw: WCAG 2 contrast, and the
 // colours that keep the contrast text and graphics need.
 namespace colour {
@@ -23,3 +25,5 @@ QColor muted_text(const QColor& text, const QColor& base);
 QColor visible_line(const QColor& line, const QColor& background, const QColor& ink);
 
 }  // namespace colour
+
+}  // namespace velmarin

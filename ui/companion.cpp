@@ -10,6 +10,8 @@
 #include "window_font.h"
 #include "x11hints.h"
 
+namespace velmarin {
+
 CompanionWindow::CompanionWindow(QWidget* owner)
     : QWidget(X11Hints::active() ? nullptr : owner, Qt::Window), owner_(owner) {
     QFont f = window_font();
@@ -37,3 +39,5 @@ bool takes_own_key(QEvent* event, std::initializer_list<QKeyCombination> keys) {
     event->accept();
     return true;
 }
+
+}  // namespace velmarin

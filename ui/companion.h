@@ -9,6 +9,8 @@
 
 class QEvent;
 
+namespace velmarin {
+
 // A window of the program's beside the main one (the view, the design
 // window). On X11 a window transient for the main one is held above it by
 // every window manager, and a utility window (the main one) above the
@@ -33,3 +35,5 @@ private:
 // window shortcuts would take them. True, with the event accepted, where
 // `event` is the shortcut override of one of `keys`.
 bool takes_own_key(QEvent* event, std::initializer_list<QKeyCombination> keys);
+
+}  // namespace velmarin

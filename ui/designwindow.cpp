@@ -20,6 +20,8 @@
 #include "companion.h"
 #include "textbox.h"
 
+namespace velmarin {
+
 namespace {
 
 const QKeyCombination copy_key(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_C);
@@ -47,18 +49,18 @@ QWidget* row(QFormLayout* form, const QString& label, QWidget* field) {
 }  // namespace
 
 DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts,
-                           std::function<void(velmarin::Part, const std::string&)> use)
+                           std::function<void(Part, const std::string&)> use)
     : CompanionWindow(owner), main_texts_(std::move(main_texts)), use_(std::move(use)) {
     setWindowTitle(QStringLiteral("Velmarin: design"));
 
     auto* form = new QFormLayout;
-    part_ = choices(velmarin::part_names, QStringLiteral("Solve for"), this);
-    goal_ = choices(velmarin::goal_names, QStringLiteral("Goal"), this);
+    part_ = choices(part_names, QStringLiteral("Solve for"), this);
+    goal_ = choices(goal_names, QStringLiteral("Goal"), this);
     kind_ = new QComboBox(this);
     kind_->addItems({QStringLiteral("a capacitance (pF)"), QStringLiteral("an inductance (nH)")});
     kind_->setAccessibleName(QStringLiteral("Kind of effective value"));
-    series_ = choices(velmarin::series_names, QStringLiteral("Series"), this);
-    series_->setCurrentIndex(int(velmarin::Series::e24));
+    series_ = choices(series_names, QStringLiteral("Series"), this);
+    series_->setCurrentIndex(int(Series::e24));
     target_ = new TextBox(this);
     target_->setText(QStringLiteral("3.8"));
     margin_ = new TextBox(this);
@@ -116,34 +118,33 @@ DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts
 
 void DesignWindow::refresh() {
     const MainTexts main = main_texts_();
-    velmarin::DesignRequest r;
-    r.part = velmarin::Part(part_->currentIndex());
-    r.goal = velmarin::Goal(goal_->currentIndex());
-    r.target_kind = kind_->currentIndex() == 0 ? velmarin::Kind::capacitive : velmarin::Kind::inductive;
-    r.series = velmarin::Series(series_->currentIndex());
+    DesignRequest r;
+    r.part = Part(part_->currentIndex());
+    r.goal = Goal(goal_->currentIndex());
+    r.target_kind = kind_->currentIndex() == 0 ? Kind::capacitive : Kind::inductive;
+    r.series = Series(series_->currentIndex());
     const std::string target = text_of(target_), margin = text_of(margin_), tolerance = text_of(tolerance_),
                       other_tolerance = text_of(other_tolerance_);
     r.fo = main.freq;
-    r.other = r.part == velmarin::Part::cs ? main.ls : main.cs;
+    r.other = r.part == Part::cs ? main.ls : main.cs;
     r.target = target;
     r.margin = margin;
     r.tolerance = tolerance;
     r.other_tolerance = other_tolerance;
     const std::string decimal = QLocale().decimalPoint().toStdString();
     r.decimal = decimal;
-    screen_ = velmarin::design(r);
+    screen_ = design(r);
 
-    const bool capacitive_goal =
-        r.goal == velmarin::Goal::capacitive_to_2fo || r.goal == velmarin::Goal::capacitive_to_3fo;
+    const bool capacitive_goal = r.goal == Goal::capacitive_to_2fo || r.goal == Goal::capacitive_to_3fo;
     for (QWidget* w : {static_cast<QWidget*>(target_row_), static_cast<QWidget*>(target_)})
         w->setVisible(!capacitive_goal);
     for (QWidget* w : {static_cast<QWidget*>(kind_row_), static_cast<QWidget*>(kind_)})
-        w->setVisible(r.goal == velmarin::Goal::effective);
+        w->setVisible(r.goal == Goal::effective);
     for (QWidget* w : {static_cast<QWidget*>(margin_row_), static_cast<QWidget*>(margin_)})
         w->setVisible(capacitive_goal);
     if (!capacitive_goal) target_->setAccessibleName(from(screen_.target_name));
-    const std::string_view other = velmarin::part_names[r.part == velmarin::Part::cs ? 1 : 0];
-    tolerance_->setAccessibleName("Tolerance of " + from(velmarin::part_names[std::size_t(r.part)]));
+    const std::string_view other = part_names[r.part == Part::cs ? 1 : 0];
+    tolerance_->setAccessibleName("Tolerance of " + from(part_names[std::size_t(r.part)]));
     other_tolerance_->setAccessibleName("Tolerance of " + from(other));
     answer_->setText(from(screen_.answer));
     answer_->setAccessibleDescription(from(screen_.answer));
@@ -166,7 +167,7 @@ void DesignWindow::refresh() {
         QPushButton* use = use_buttons_[std::size_t(i)];
         use->setVisible(i < count);
         if (i >= count) continue;
-        const velmarin::Candidate& c = screen_.candidates[std::size_t(i)];
+        const Candidate& c = screen_.candidates[std::size_t(i)];
         use->setText(from(c.use_label));
         use->setAccessibleDescription(from(c.description));
         for (int j = 0; j < int(c.cells.size()); ++j) {
@@ -181,7 +182,7 @@ void DesignWindow::refresh() {
 
 void DesignWindow::use_row(int row) {
     if (row < 0 || row >= int(screen_.candidates.size())) return;
-    use_(velmarin::Part(part_->currentIndex()), screen_.candidates[std::size_t(row)].box_text);
+    use_(Part(part_->currentIndex()), screen_.candidates[std::size_t(row)].box_text);
 }
 
 void DesignWindow::copy_table() {
@@ -220,3 +221,5 @@ void DesignWindow::keyPressEvent(QKeyEvent* event) {
     }
     QWidget::keyPressEvent(event);
 }
+
+}  // namespace velmarin

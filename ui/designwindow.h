@@ -14,6 +14,8 @@ class QPushButton;
 class QLabel;
 class QStandardItemModel;
 class QTableView;
+namespace velmarin {
+
 class TextBox;
 
 // Design from a target: the part that gives what is asked, the values that
@@ -29,11 +31,11 @@ public:
         std::string freq, ls, cs;
     };
     DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts,
-                 std::function<void(velmarin::Part, const std::string&)> use);
+                 std::function<void(Part, const std::string&)> use);
 
     // Reads the main window and its own controls again, and shows the result.
     void refresh();
-    const velmarin::DesignScreen& design_screen() const { return screen_; }
+    const DesignScreen& design_screen() const { return screen_; }
     // The candidates' table, and the control a name finds.
     QTableView* table() const { return table_; }
     // The candidates' buttons, in the table's order.
@@ -49,7 +51,7 @@ private:
     void copy_table();
 
     std::function<MainTexts()> main_texts_;
-    std::function<void(velmarin::Part, const std::string&)> use_;
+    std::function<void(Part, const std::string&)> use_;
     QComboBox *part_, *goal_, *kind_, *series_;
     TextBox *target_, *margin_, *tolerance_, *other_tolerance_;
     QLabel* answer_;
@@ -58,5 +60,7 @@ private:
     QHBoxLayout* uses_;
     std::vector<QPushButton*> use_buttons_;
     QWidget *target_row_, *kind_row_, *margin_row_;
-    velmarin::DesignScreen screen_;
+    DesignScreen screen_;
 };
+
+}  // namespace velmarin

@@ -14,6 +14,8 @@
 #include <windows.h>
 #endif
 
+namespace velmarin {
+
 namespace desktop_theme {
 
 std::optional<QByteArray> xsettings_string(QByteArrayView settings, QByteArrayView name) {
@@ -143,3 +145,5 @@ void follow_desktop_contrast() {
 }
 
 }  // namespace desktop_theme
+
+}  // namespace velmarin

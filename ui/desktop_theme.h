@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace velmarin {
+
 // What the desktop asks of the program's colours beyond the palette Qt gives.
 namespace desktop_theme {
 
@@ -30,3 +32,5 @@ void follow_desktop_contrast();
 std::optional<QByteArray> xsettings_string(QByteArrayView settings, QByteArrayView name);
 
 }  // namespace desktop_theme
+
+}  // namespace velmarin

@@ -31,6 +31,8 @@
 #include "ui_form1.h"
 #include "window_font.h"
 
+namespace velmarin {
+
 namespace {
 
 QString from(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -94,25 +96,24 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     // drawing for screens at twice the scale, of which Qt takes the sharper.
     // (Every size goes to the window system at start-up; a title bar or a
     // task switcher wants no more.)
-    ui->Image1->setPixmap(pixmap_of(velmarin::images::circuit));
+    ui->Image1->setPixmap(pixmap_of(images::circuit));
     ui->Image1->installEventFilter(this);
     QIcon icon;
-    for (const PreparedImage* image : {&velmarin::images::icon32, &velmarin::images::icon64})
-        icon.addPixmap(pixmap_of(*image));
+    for (const PreparedImage* image : {&images::icon32, &images::icon64}) icon.addPixmap(pixmap_of(*image));
     setWindowIcon(icon);
 
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-        outputs[i] = findChild<TextBox*>(from(velmarin::result_boxes[i].name));
+        outputs[i] = findChild<TextBox*>(from(result_boxes[i].name));
         Q_ASSERT_X(outputs[i], "Form1", "the stored design lacks a result box");
-        outputs[i]->setAccessibleName(from(velmarin::result_boxes[i].accessible_name));
+        outputs[i]->setAccessibleName(from(result_boxes[i].accessible_name));
     }
     for (TextBox* box : findChildren<TextBox*>())
         connect(box, &TextBox::refused, this, [this, box](qsizetype length) {
             const QByteArray name = box->accessibleName().toUtf8();
             report(QStringLiteral("Velmarin: text not taken"),
                    QString::fromStdString(
-                       velmarin::refused_edit_message(std::string_view(name.constData(), std::size_t(name.size())),
-                                                      std::size_t(length), std::size_t(TextBox::longest_text))));
+                       refused_edit_message(std::string_view(name.constData(), std::size_t(name.size())),
+                                            std::size_t(length), std::size_t(TextBox::longest_text))));
         });
     // Copy all results: Ctrl+Shift+C anywhere in the window, and in every
     // box's context menu.
@@ -122,8 +123,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
                                      QKeySequence(Qt::Key_F2), &Form1::toggle_frequency_view);
     from_a_target = window_action(QStringLiteral("Design from a target (F3)"), QStringLiteral("from_a_target"),
                                   QKeySequence(Qt::Key_F3), &Form1::toggle_design_window);
-    for (TextBox* box : findChildren<TextBox*>()) box->setWindowActions({copy_all, across_frequency, from_a_target});
-    connect(ui->calc, &QPushButton::clicked, this, &Form1::calculate);
+    for (TextBox* box : findChildren<TextBox*>()) box->set_window_actions({copy_all, across_frequency, from_a_target});
+    connect(ui->calc, &QPushButton::clicked, this, &Form1::calc_clicked);
     ui->calc->installEventFilter(this);
     ui->Ls_txt->setFocus();
 }
@@ -201,7 +202,7 @@ void Form1::paintEvent(QPaintEvent* event) {
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     // The window goes back where it stood once the view that it made room
     // for closes, unless the user has moved it since.
-    if ((watched == frequency_view.get() || watched == design_window.get()) && event->type() == QEvent::Hide) {
+    if ((watched == frequency_view_.get() || watched == design_window_.get()) && event->type() == QEvent::Hide) {
         if (made_room && geometry().topLeft() == made_room->to) setGeometry(QRect(made_room->from, size()));
         made_room.reset();
         return false;
@@ -233,67 +234,67 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::calculate() {
-    render(session.calculate(text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt), bool(frequency_view)));
+void Form1::calc_clicked() {
+    render(session.run(text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt), bool(frequency_view_)));
 }
 
-velmarin::ViewScreen Form1::view_screen() {
+ViewScreen Form1::view_screen() {
     return session.view(text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt));
 }
 
-void Form1::render(const velmarin::Screen& screen) {
+void Form1::render(const Screen& screen) {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-        const velmarin::BoxScreen& b = screen.boxes[i];
+        const BoxScreen& b = screen.boxes[i];
         if (b.text) outputs[i]->setText(from(*b.text));
-        outputs[i]->setStaleNote(from(b.note));
-        outputs[i]->setDetail(from(b.description));
+        outputs[i]->set_stale_note(from(b.note));
+        outputs[i]->set_detail(from(b.description));
     }
     // Pressing Calculate changes ten boxes away from the focus: a screen
     // reader hears what came of it from the button (Qt tells it the
     // description changed).
     ui->calc->setAccessibleDescription(from(screen.summary));
-    if (screen.view) frequency_view->show_screen(*screen.view);
+    if (screen.view) frequency_view_->show_screen(*screen.view);
     if (screen.message) report(QStringLiteral("Velmarin: cannot calculate"), from(*screen.message));
 }
 
 void Form1::toggle_frequency_view() {
-    if (frequency_view && frequency_view->isVisible()) {
-        frequency_view->close();
+    if (frequency_view_ && frequency_view_->isVisible()) {
+        frequency_view_->close();
         return;
     }
-    if (!frequency_view) {
-        frequency_view = std::make_unique<FrequencyView>(this);
-        frequency_view->installEventFilter(this);
+    if (!frequency_view_) {
+        frequency_view_ = std::make_unique<FrequencyView>(this);
+        frequency_view_->installEventFilter(this);
     }
-    frequency_view->show_screen(view_screen());
-    open_beside(frequency_view.get());
+    frequency_view_->show_screen(view_screen());
+    open_beside(frequency_view_.get());
 }
 
 void Form1::toggle_design_window() {
-    if (design_window && design_window->isVisible()) {
-        design_window->close();
+    if (design_window_ && design_window_->isVisible()) {
+        design_window_->close();
         return;
     }
-    if (!design_window) {
-        design_window = std::make_unique<DesignWindow>(
+    if (!design_window_) {
+        design_window_ = std::make_unique<DesignWindow>(
             this,
             [this] {
                 return DesignWindow::MainTexts{text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt)};
             },
-            [this](velmarin::Part part, const std::string& text) {
+            [this](Part part, const std::string& text) {
                 // As if typed into the box, and Calculate pressed.
-                (part == velmarin::Part::cs ? ui->Cs_txt : ui->Ls_txt)->setText(QString::fromStdString(text));
-                calculate();
+                (part == Part::cs ? ui->Cs_txt : ui->Ls_txt)->setText(QString::fromStdString(text));
+                calc_clicked();
             });
-        design_window->installEventFilter(this);
+        design_window_->installEventFilter(this);
         // It follows the inputs it reads.
         for (QLineEdit* box : {ui->freq_txt, ui->Ls_txt, ui->Cs_txt})
-            connect(box, &QLineEdit::textChanged, design_window.get(), [this] {
-                if (design_window->isVisible()) design_window->refresh();
+            connect(box, &QLineEdit::textChanged, design_window_.get(), [this] {
+                if (design_window_->isVisible()) design_window_->refresh();
             });
     }
-    design_window->refresh();
-    open_beside(design_window.get());
+    design_window_->refresh();
+    open_beside(design_window_.get());
 }
 
 void Form1::open_beside(QWidget* companion) {
@@ -324,13 +325,13 @@ void Form1::open_beside(QWidget* companion) {
 }
 
 void Form1::copy_all_results() {
-    velmarin::Shown shown;
+    Shown shown;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         shown.texts[i] = outputs[i]->text().toStdString();
-        shown.earlier[i] = outputs[i]->isStale();
+        shown.earlier[i] = outputs[i]->is_stale();
     }
     // Numbers as a spreadsheet of the user's locale reads them from text.
-    const velmarin::Table table = session.table(shown, QLocale().decimalPoint().toStdString());
+    const Table table = session.table(shown, QLocale().decimalPoint().toStdString());
     auto* data = new QMimeData;
     data->setText(from(table.text));
     data->setHtml(from(table.html));
@@ -393,3 +394,5 @@ QRect Form1::kept_on_screen(QRect frame) const {
     frame.moveTop(std::max(frame.top(), room.top()));
     return frame;
 }
+
+}  // namespace velmarin

@@ -10,15 +10,18 @@
 #include "session.h"
 #include "x11hints.h"
 
-class DesignWindow;
-class FrequencyView;
 class QAction;
 class QKeySequence;
 class QMessageBox;
-class TextBox;
 namespace Ui {
 class Form1;
 }
+
+namespace velmarin {
+
+class DesignWindow;
+class FrequencyView;
+class TextBox;
 
 // The program's one window: three inputs, ten results, the circuit picture
 // and the Calculate button.
@@ -30,9 +33,9 @@ public:
     ~Form1() override;
 
     // The view across frequency, once opened.
-    FrequencyView* frequencyView() const { return frequency_view.get(); }
+    FrequencyView* frequency_view() const { return frequency_view_.get(); }
     // The design window, once opened.
-    DesignWindow* designWindow() const { return design_window.get(); }
+    DesignWindow* design_window() const { return design_window_.get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -43,11 +46,11 @@ protected:
 private:
     // What a click on Calculate does: one run of the calculation on the three
     // input texts, its writes applied to the boxes in order.
-    void calculate();
+    void calc_clicked();
     // An action of the whole window, with its key, named for tests and tools.
     QAction* window_action(const QString& text, const QString& name, const QKeySequence& key, void (Form1::*slot)());
-    void render(const velmarin::Screen& screen);
-    velmarin::ViewScreen view_screen();
+    void render(const Screen& screen);
+    ViewScreen view_screen();
     // Puts every result on the clipboard as a table, as text and as HTML.
     void copy_all_results();
     // Opens the view across frequency beside the window, or closes it.
@@ -67,7 +70,7 @@ private:
     X11Hints x11_hints;
     std::unique_ptr<Ui::Form1> ui;
     // The result boxes, in the calculation's writing order.
-    std::array<TextBox*, velmarin::result_boxes.size()> outputs{};
+    std::array<TextBox*, result_boxes.size()> outputs{};
     bool painted_once = false;
     bool placed = false;
     // Where the window stood when first shown, and where it was moved from
@@ -84,8 +87,10 @@ private:
     QAction* across_frequency = nullptr;
     QAction* from_a_target = nullptr;
     // Made when first opened, so that start-up does none of its work.
-    std::unique_ptr<FrequencyView> frequency_view;
-    std::unique_ptr<DesignWindow> design_window;
+    std::unique_ptr<FrequencyView> frequency_view_;
+    std::unique_ptr<DesignWindow> design_window_;
     // The runs that matter to what the window and the view show.
-    velmarin::Session session;
+    Session session;
 };
+
+}  // namespace velmarin

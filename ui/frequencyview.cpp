@@ -32,6 +32,8 @@
 #include "companion.h"
 #include "touchstone.h"
 
+namespace velmarin {
+
 namespace {
 
 QString from(const std::string& s) { return QString::fromStdString(s); }
@@ -65,7 +67,7 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name || !isValid()) return {};
-        return from(velmarin::marker_read_out(view_->plot(), std::size_t(index_)));
+        return from(marker_read_out(view_->plot(), std::size_t(index_)));
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
@@ -130,7 +132,7 @@ FrequencyView::FrequencyView(QWidget* owner) : CompanionWindow(owner) {
     setBackgroundRole(QPalette::Base);
 }
 
-void FrequencyView::show_screen(velmarin::ViewScreen screen) {
+void FrequencyView::show_screen(ViewScreen screen) {
     plot_ = std::move(screen.plot);
     earlier_ = screen.earlier;
     chosen_ = std::min(chosen_, int(plot_.markers.size()) - 1);
@@ -142,7 +144,7 @@ void FrequencyView::show_screen(velmarin::ViewScreen screen) {
 void FrequencyView::lay_out() {
     const QFontMetrics m(font());
     int widest = 0;
-    for (const velmarin::Tick& t : plot_.x_ticks) widest = std::max(widest, m.horizontalAdvance(from(t.label)));
+    for (const Tick& t : plot_.x_ticks) widest = std::max(widest, m.horizontalAdvance(from(t.label)));
     const int top = m.height() + 2 * gap;  // the note and the legend
     // The tick labels and, outside them, the axes' titles: the y axis's
     // turned along the left edge.
@@ -163,18 +165,18 @@ void FrequencyView::changeEvent(QEvent* event) {
 
 QPointF FrequencyView::point_of(double ghz, double ohm) const {
     const QRect a = plot_area();
-    return {velmarin::to_pixel(ghz, plot_.f_min, plot_.f_max, a.left(), a.right()),
-            velmarin::to_pixel(ohm, plot_.x_min, plot_.x_max, a.bottom(), a.top())};
+    return {to_pixel(ghz, plot_.f_min, plot_.f_max, a.left(), a.right()),
+            to_pixel(ohm, plot_.x_min, plot_.x_max, a.bottom(), a.top())};
 }
 
 QPointF FrequencyView::marker_point(std::size_t marker) const {
     const QRect a = plot_area();
-    const velmarin::Point p = velmarin::marker_point(plot_, {a.x(), a.y(), a.width(), a.height()}, marker);
+    const Point p = velmarin::marker_point(plot_, {a.x(), a.y(), a.width(), a.height()}, marker);
     return {p.x, p.y};
 }
 
-QColor FrequencyView::colour(velmarin::Kind kind) const {
-    return pick(palette().color(QPalette::Base).lightnessF() < 0.5, kind == velmarin::Kind::capacitive);
+QColor FrequencyView::colour(Kind kind) const {
+    return pick(palette().color(QPalette::Base).lightnessF() < 0.5, kind == Kind::capacitive);
 }
 
 QList<FrequencyView::Label> FrequencyView::tick_labels(const QRect& a) const {
@@ -189,14 +191,14 @@ QList<FrequencyView::Label> FrequencyView::tick_labels(const QRect& a) const {
         return true;
     };
     for (const bool decades : {true, false}) {
-        for (const velmarin::Tick& t : plot_.f_ticks) {
+        for (const Tick& t : plot_.f_ticks) {
             if (t.decade != decades) continue;
             const QString text = from(t.label);
             const int x = qRound(point_of(t.value, plot_.x_min).x()), w = m.horizontalAdvance(text);
             const QRect r(x - w / 2, a.bottom() + gap, w, m.height());
             if (fits(r)) placed.append({text, r});
         }
-        for (const velmarin::Tick& t : plot_.x_ticks) {
+        for (const Tick& t : plot_.x_ticks) {
             if (t.decade != decades) continue;
             const QString text = from(t.label);
             const int y = qRound(point_of(plot_.f_min, t.value).y()), w = m.horizontalAdvance(text);
@@ -209,18 +211,18 @@ QList<FrequencyView::Label> FrequencyView::tick_labels(const QRect& a) const {
 
 QList<FrequencyView::Label> FrequencyView::labels() const { return tick_labels(plot_area()); }
 
-std::vector<velmarin::PlacedLabel> FrequencyView::marker_labels() const {
+std::vector<PlacedLabel> FrequencyView::marker_labels() const {
     const QFontMetrics m(font());
     std::vector<int> widths;
-    for (const velmarin::Marker& mk : plot_.markers) widths.push_back(m.horizontalAdvance(from(mk.label)));
+    for (const Marker& mk : plot_.markers) widths.push_back(m.horizontalAdvance(from(mk.label)));
     const QRect a = plot_area();
-    return velmarin::place_labels(plot_, {a.x(), a.y(), a.width(), a.height()}, widths, m.height());
+    return place_labels(plot_, {a.x(), a.y(), a.width(), a.height()}, widths, m.height());
 }
 
 QString FrequencyView::read_out_text() const {
     if (plot_.samples.empty()) return {};
-    if (chosen_ >= 0) return from(velmarin::marker_read_out(plot_, std::size_t(chosen_)));
-    return hover_ ? from(velmarin::read_out(plot_.inputs, *hover_)) : QString();
+    if (chosen_ >= 0) return from(marker_read_out(plot_, std::size_t(chosen_)));
+    return hover_ ? from(read_out(plot_.inputs, *hover_)) : QString();
 }
 
 void FrequencyView::paintEvent(QPaintEvent*) {
@@ -248,23 +250,22 @@ void FrequencyView::paint(QPainter& p, bool for_copy) {
 
     // Grid and ticks.
     p.setPen(QPen(grid, 0, Qt::DotLine));
-    for (const velmarin::Tick& t : plot_.f_ticks) {
+    for (const Tick& t : plot_.f_ticks) {
         const qreal x = point_of(t.value, plot_.x_min).x();
         p.drawLine(QPointF(x, a.top()), QPointF(x, a.bottom()));
     }
-    for (const velmarin::Tick& t : plot_.x_ticks) {
+    for (const Tick& t : plot_.x_ticks) {
         const qreal y = point_of(plot_.f_min, t.value).y();
         p.drawLine(QPointF(a.left(), y), QPointF(a.right(), y));
     }
     p.setPen(text);
     for (const Label& l : tick_labels(a)) p.drawText(l.rect, Qt::AlignCenter, l.text);
     p.drawText(QRect(a.left(), height() - gap - m.height(), a.width(), m.height()), Qt::AlignCenter,
-               QString::fromUtf8(velmarin::frequency_title));
+               QString::fromUtf8(frequency_title));
     p.save();
     p.translate(gap, a.center().y());
     p.rotate(-90);
-    p.drawText(QRect(-a.height() / 2, 0, a.height(), m.height()), Qt::AlignCenter,
-               QString::fromUtf8(velmarin::reactance_title));
+    p.drawText(QRect(-a.height() / 2, 0, a.height(), m.height()), Qt::AlignCenter, QString::fromUtf8(reactance_title));
     p.restore();
     p.setPen(QPen(text, 1));
     p.drawRect(a);
@@ -275,7 +276,7 @@ void FrequencyView::paint(QPainter& p, bool for_copy) {
     p.setRenderHint(QPainter::Antialiasing);
     QPolygonF run;
     for (std::size_t i = 0; i < plot_.samples.size(); ++i) {
-        const velmarin::Sample& s = plot_.samples[i];
+        const Sample& s = plot_.samples[i];
         run << point_of(s.frequency, s.magnitude);
         const bool last = i + 1 == plot_.samples.size();
         if (last || plot_.samples[i + 1].kind != s.kind) {
@@ -288,11 +289,11 @@ void FrequencyView::paint(QPainter& p, bool for_copy) {
     p.restore();
 
     // The resonance, the markers, and their labels where the placement puts them.
-    const std::vector<velmarin::PlacedLabel> placed = marker_labels();
+    const std::vector<PlacedLabel> placed = marker_labels();
     for (std::size_t i = 0; i < plot_.markers.size(); ++i) {
-        const velmarin::Marker& mk = plot_.markers[i];
+        const Marker& mk = plot_.markers[i];
         const QPointF at = marker_point(i);
-        const velmarin::Rect& r = placed[i].rect;
+        const Rect& r = placed[i].rect;
         const QRect box(r.x, r.y, r.w, r.h);
         if (!mk.effective) {
             p.setPen(QPen(text, 1, Qt::DashLine));
@@ -317,8 +318,8 @@ void FrequencyView::paint(QPainter& p, bool for_copy) {
 
     // The legend, at the top right, above the plot.
     int x = a.right();
-    for (const auto& [word, kind] : {std::pair{QStringLiteral("Ind"), velmarin::Kind::inductive},
-                                     std::pair{QStringLiteral("Cap"), velmarin::Kind::capacitive}}) {
+    for (const auto& [word, kind] :
+         {std::pair{QStringLiteral("Ind"), Kind::inductive}, std::pair{QStringLiteral("Cap"), Kind::capacitive}}) {
         const int w = m.horizontalAdvance(word);
         x -= w;
         p.setPen(text);
@@ -350,7 +351,7 @@ void FrequencyView::mouseMoveEvent(QMouseEvent* event) {
     const QRect a = plot_area();
     hover_.reset();
     if (a.contains(event->position().toPoint()) && !plot_.samples.empty())
-        hover_ = velmarin::from_pixel(event->position().x(), plot_.f_min, plot_.f_max, a.left(), a.right());
+        hover_ = from_pixel(event->position().x(), plot_.f_min, plot_.f_max, a.left(), a.right());
     chosen_ = -1;
     update();
 }
@@ -384,12 +385,12 @@ void FrequencyView::copy_picture() {
     }
     auto* data = new QMimeData;
     data->setImageData(picture);
-    data->setText(from(velmarin::markers_table(plot_)));
+    data->setText(from(markers_table(plot_)));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
 QString FrequencyView::touchstone_text(double z0) const {
-    return from(velmarin::touchstone(plot_, QCoreApplication::applicationVersion().toStdString(), z0));
+    return from(touchstone(plot_, QCoreApplication::applicationVersion().toStdString(), z0));
 }
 
 void FrequencyView::copy_touchstone() {
@@ -463,7 +464,7 @@ void FrequencyView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_F2: close(); return;
     case Qt::Key_Right:
     case Qt::Key_Left:
-        chosen_ = velmarin::next_marker(plot_, chosen_, event->key() == Qt::Key_Right);
+        chosen_ = next_marker(plot_, chosen_, event->key() == Qt::Key_Right);
         update();
         return;
     default: break;
@@ -478,3 +479,5 @@ void FrequencyView::keyPressEvent(QKeyEvent* event) {
     }
     QWidget::keyPressEvent(event);
 }
+
+}  // namespace velmarin

@@ -8,6 +8,8 @@
 #include "companion.h"
 #include "session.h"
 
+namespace velmarin {
+
 // The circuit across frequency: |X(f)| on log-log axes, capacitive and
 // inductive in two colours, the resonance and the three harmonics marked,
 // a read-out under the mouse or at the marker chosen with Left and Right.
@@ -21,16 +23,16 @@ public:
     explicit FrequencyView(QWidget* owner);
 
     // Draws what the session gives it.
-    void show_screen(velmarin::ViewScreen screen);
+    void show_screen(ViewScreen screen);
 
-    const velmarin::Plot& plot() const { return plot_; }
+    const Plot& plot() const { return plot_; }
     // Where the plot is drawn, and a value's point in it.
     QRect plot_area() const;
     QPointF point_of(double ghz, double ohm) const;
     // Where a marker is drawn: its value's point, or for the resonance the foot of its line.
     QPointF marker_point(std::size_t marker) const;
     // Whether it says that it shows the last completed run, a later one having failed.
-    bool showsEarlier() const { return earlier_; }
+    bool shows_earlier() const { return earlier_; }
     // The marker the keyboard has chosen, -1 for none.
     int chosen_marker() const { return chosen_; }
     // What the read-out shows now; empty when it shows nothing.
@@ -42,7 +44,7 @@ public:
     };
     QList<Label> labels() const;
     // Where each marker's label is drawn, in marker order.
-    std::vector<velmarin::PlacedLabel> marker_labels() const;
+    std::vector<PlacedLabel> marker_labels() const;
 
     // The series branch as a Touchstone two-port with reference impedance
     // z0, and that text written to a file; false, with why, if it was not.
@@ -66,11 +68,13 @@ private:
     QList<Label> tick_labels(const QRect& area) const;
     void paint(QPainter& p, bool for_copy);
     void lay_out();
-    QColor colour(velmarin::Kind kind) const;
+    QColor colour(Kind kind) const;
 
-    velmarin::Plot plot_{};
+    Plot plot_{};
     QRect area_;  // where the plot is drawn, for the present size, font and ticks
     bool earlier_ = false;
     std::optional<double> hover_;  // GHz under the mouse
     int chosen_ = -1;
 };
+
+}  // namespace velmarin

@@ -9,13 +9,15 @@
 #include "desktop_theme.h"
 #include "prepared_qimage.h"
 
+namespace velmarin {
+
 namespace picture {
 
 const PreparedImage& drawing_for(qreal ratio) {
-    if (ratio <= 1.01) return velmarin::images::circuit;
-    for (const auto& [percent, image] : velmarin::images::circuit_drawings)
+    if (ratio <= 1.01) return images::circuit;
+    for (const auto& [percent, image] : images::circuit_drawings)
         if (ratio <= percent / 100.0 + 0.01) return *image;
-    return *std::end(velmarin::images::circuit_drawings)[-1].image;
+    return *std::end(images::circuit_drawings)[-1].image;
 }
 
 bool in_text_colour(const QPalette& palette) {
@@ -35,3 +37,5 @@ QImage image_for(qreal ratio, const QPalette& palette) {
 }
 
 }  // namespace picture
+
+}  // namespace velmarin

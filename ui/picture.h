@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPalette>
 
+namespace velmarin {
+
 struct PreparedImage;
 
 // The circuit picture at the screen's scale and in a colour that stands out.
@@ -23,3 +25,5 @@ bool in_text_colour(const QPalette& palette);
 QImage image_for(qreal ratio, const QPalette& palette);
 
 }  // namespace picture
+
+}  // namespace velmarin

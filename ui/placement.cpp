@@ -15,6 +15,8 @@
 #include <windows.h>
 #endif
 
+namespace velmarin {
+
 namespace {
 
 // Along one axis: centred when it fits, else its start at the area's start.
@@ -174,3 +176,5 @@ QList<QRect> other_instances(const QWidget* own) {
 QList<QRect> other_instances(const QWidget*) { return {}; }
 
 #endif
+
+}  // namespace velmarin

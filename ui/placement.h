@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace velmarin {
+
 // Where a window of `size` (without its frame) opens: centred, frame
 // included, in the screen's available area; kept inside it whenever it fits,
 // and with its left edge and title bar on the screen when it does not. A
@@ -44,3 +46,5 @@ Pair arrange_pair(QRect window, bool window_may_move, QSize wanted, QSize minimu
 // tells (X11 and Windows); `own` is left out. Window managers differ in what
 // they say of a frame; a window's own rectangle is the same everywhere.
 QList<QRect> other_instances(const QWidget* own);
+
+}  // namespace velmarin

@@ -21,6 +21,8 @@
 #include <windows.h>
 #endif
 
+namespace velmarin {
+
 #ifdef VELMARIN_X11
 
 namespace {
@@ -270,3 +272,5 @@ bool bring_running_window_forward(std::string_view platform) {
 bool bring_running_window_forward(std::string_view) { return false; }
 
 #endif
+
+}  // namespace velmarin

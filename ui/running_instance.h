@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+namespace velmarin {
+
 // Starting the program again while its window is open in the same session
 // brings that window forward: the window is kept out of the taskbar, and
 // on most desktops out of the task switcher with it, so once covered this
@@ -17,3 +19,5 @@
 // that the program opens its window. `platform` is the platform named on
 // the command line, if any.
 bool bring_running_window_forward(std::string_view platform);
+
+}  // namespace velmarin

@@ -21,6 +21,8 @@
 #include "colour.h"
 #include "text.h"
 
+namespace velmarin {
+
 namespace {
 
 // Qt's own inner margin between a line edit's contents and its text.
@@ -91,7 +93,7 @@ void TextBox::forget_measures() {
     cut_.reset();
 }
 
-QRect TextBox::textArea() const {
+QRect TextBox::text_area() const {
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     const QRect contents =
@@ -104,13 +106,13 @@ TextBox::Shown TextBox::shown() const {
     return fit_->shown;
 }
 
-bool TextBox::isShortened() const {
+bool TextBox::is_shortened() const {
     if (!fit_) fit_ = fit();
     return fit_->shortened;
 }
 
 TextBox::Fit TextBox::fit() const {
-    const int room = textArea().width();
+    const int room = text_area().width();
     QFont f = font();
     const QString whole = text();
     if (wider_than(QFontMetrics(f), whole, room).width <= room) return {{whole, f}, false};
@@ -130,13 +132,13 @@ TextBox::Fit TextBox::fit() const {
     return {{smallest_metrics.elidedText(start, Qt::ElideRight, room), f}, true};
 }
 
-Qt::Edges TextBox::cutEdges() const {
+Qt::Edges TextBox::cut_edges() const {
     // Qt's cursor rectangle reaches five pixels to the left of the cursor.
     const int position = cursorPosition(), x = cursorRect().x() + 5;
     if (cut_ && cut_->cursor_position == position && cut_->cursor_x == x) return cut_->edges;
     // Where the text starts and ends, from where the cursor stands in it;
     // only as much of each side is measured as reaches past the edge.
-    const QRect area = textArea();
+    const QRect area = text_area();
     const QFontMetricsF metrics(font());
     const QString whole = text();
     const qreal left_room = x - area.left() + 1, right_room = area.right() + 2 - x;
@@ -163,12 +165,12 @@ void TextBox::paint_contents(QPaintEvent* event) {
     const Shown s = hasFocus() ? Shown{} : shown();
     if (hasFocus() || (s.text == text() && s.font == font())) {
         QLineEdit::paintEvent(event);
-        const Qt::Edges cut = hasFocus() ? cutEdges() : Qt::Edges{};
+        const Qt::Edges cut = hasFocus() ? cut_edges() : Qt::Edges{};
         if (!cut) return;
         // An ellipsis at each side that runs on, inside the text's room, on a
         // patch of the background that covers the cut glyphs out to the edge.
         QPainter p(this);
-        const QRect area = textArea();
+        const QRect area = text_area();
         const int w = fontMetrics().horizontalAdvance(ellipsis) + 1;
         for (const Qt::Edge edge : {Qt::LeftEdge, Qt::RightEdge}) {
             if (!(cut & edge)) continue;
@@ -187,14 +189,14 @@ void TextBox::paint_contents(QPaintEvent* event) {
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
     p.setFont(s.font);
     p.setPen(palette().color(QPalette::Text));
-    p.drawText(textArea(), int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, s.text);
+    p.drawText(text_area(), int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, s.text);
 }
 
 void TextBox::changeEvent(QEvent* event) {
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) forget_measures();
     if (applying_look_) return;
-    if (event->type() == QEvent::PaletteChange && isStale()) apply_stale_look();
+    if (event->type() == QEvent::PaletteChange && is_stale()) apply_stale_look();
     if (event->type() == QEvent::FontChange) update_notes();
 }
 
@@ -243,7 +245,7 @@ void TextBox::dropEvent(QDropEvent* event) {
     QLineEdit::dropEvent(event);
 }
 
-QMenu* TextBox::createContextMenu() {
+QMenu* TextBox::make_context_menu() {
     QMenu* menu = createStandardContextMenu();
     // Its Paste, like Ctrl+V, looks at the length before inserting anything.
     // It is the action Qt connected to paste(), by name, so that only the
@@ -259,17 +261,17 @@ QMenu* TextBox::createContextMenu() {
 }
 
 void TextBox::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = createContextMenu();
+    QMenu* menu = make_context_menu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
 
-void TextBox::setDetail(const QString& detail) {
+void TextBox::set_detail(const QString& detail) {
     detail_ = detail;
     update_notes();
 }
 
-void TextBox::setStaleNote(const QString& note) {
+void TextBox::set_stale_note(const QString& note) {
     if (note == stale_note_) return;
     stale_note_ = note;
     apply_stale_look();
@@ -278,7 +280,7 @@ void TextBox::setStaleNote(const QString& note) {
 
 void TextBox::apply_stale_look() {
     applying_look_ = true;
-    if (isStale()) {
+    if (is_stale()) {
         // From the palette the box would have unmarked, so that a change of
         // theme gives a colour that is readable on the new background.
         QPalette p = parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
@@ -299,10 +301,10 @@ void TextBox::apply_stale_look() {
 void TextBox::update_notes() {
     QStringList plain;
     QString html;
-    if (isShortened()) {
+    if (is_shortened()) {
         const QByteArray whole = text().trimmed().toUtf8();
         const QString shown = QString::fromStdString(
-            velmarin::printable(std::string_view(whole.constData(), std::size_t(whole.size())), tooltip_characters));
+            printable(std::string_view(whole.constData(), std::size_t(whole.size())), tooltip_characters));
         // A number has no place a line may break, and a tooltip breaks it
         // anywhere ("8." then the rest): it goes in lines of its own length,
         // kept as they are.
@@ -329,3 +331,5 @@ void TextBox::update_notes() {
     // tooltip, markup and all.
     setAccessibleDescription(plain.join(QLatin1Char(' ')));
 }
+
+}  // namespace velmarin

@@ -11,6 +11,8 @@
 class QAction;
 class QMenu;
 
+namespace velmarin {
+
 // One of the window's single-line boxes. It holds its text exactly as
 // given, of any length, but never shows part of it as if it were the whole: a text wider
 // than the box is drawn smaller, and if it still does not fit, its start is
@@ -34,14 +36,14 @@ public:
 
     // A line for the tooltip and the accessible description, such as the
     // net reactance behind an effective value; empty for none.
-    void setDetail(const QString& detail);
+    void set_detail(const QString& detail);
     // Actions of the window's that the box's context menu offers after its own.
-    void setWindowActions(const QList<QAction*>& actions) { window_actions_ = actions; }
+    void set_window_actions(const QList<QAction*>& actions) { window_actions_ = actions; }
     // The context menu: the line edit's own, then the window's actions.
-    QMenu* createContextMenu();
+    QMenu* make_context_menu();
     // Marks the text as an earlier result with this note; empty clears it.
-    void setStaleNote(const QString& note);
-    bool isStale() const { return !stale_note_.isEmpty(); }
+    void set_stale_note(const QString& note);
+    bool is_stale() const { return !stale_note_.isEmpty(); }
 
     // What the box draws while it is not being edited.
     struct Shown {
@@ -49,11 +51,11 @@ public:
         QFont font;
     };
     Shown shown() const;
-    bool isShortened() const;
+    bool is_shortened() const;
     // The sides where the text runs past the box while it is being edited.
-    Qt::Edges cutEdges() const;
+    Qt::Edges cut_edges() const;
     // The room the text is drawn in.
-    QRect textArea() const;
+    QRect text_area() const;
 
 signals:
     // An edit that would have made the text longer than longest_text was
@@ -99,3 +101,5 @@ private:
     };
     mutable std::optional<Cut> cut_;
 };
+
+}  // namespace velmarin

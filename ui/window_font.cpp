@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+namespace velmarin {
+
 QFont window_font() {
     QFont font(QStringList{QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
     font.setStyleHint(QFont::SansSerif);
@@ -10,3 +12,5 @@ QFont window_font() {
     font.setBold(true);
     return font;
 }
+
+}  // namespace velmarin

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string_view>
 
+namespace velmarin {
+
 namespace x11 {
 
 // A reply (or event) that xcb allocated, freed as it goes out of scope.
@@ -39,3 +41,5 @@ inline xcb_atom_t atom(xcb_connection_t* c, std::string_view name, bool only_if_
 }
 
 }  // namespace x11
+
+}  // namespace velmarin

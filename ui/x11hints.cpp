@@ -14,6 +14,8 @@
 #include "x11.h"
 #endif
 
+namespace velmarin {
+
 namespace {
 
 QMargins frame_qt_knows(const QWidget* window) {
@@ -254,3 +256,5 @@ void X11Hints::give_keyboard_back(QWidget* owner) {
         },
         Qt::QueuedConnection);
 }
+
+}  // namespace velmarin

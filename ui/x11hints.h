@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace velmarin {
+
 // What X11 window managers must be told, before the window is mapped, that
 // Qt's window flags alone do not say: a utility window, out of the taskbar,
 // offering a close box only (no minimise, maximise or resize). Built early, it sends its
@@ -52,3 +54,5 @@ private:
     struct Known;
     std::unique_ptr<Known> known_;
 };
+
+}  // namespace velmarin

@@ -63,7 +63,7 @@ class WholeRun : public testing::TestWithParam<RunCase> {};
 
 TEST_P(WholeRun, WritesTheBoxesInOrderAndStopsWhereExpected) {
     const RunCase& r = GetParam();
-    const Outcome out = calculate(r.freq, r.ls, r.cs);
+    const Outcome out = calculate_texts(r.freq, r.ls, r.cs);
     EXPECT_EQ(out.writes, r.writes);
     if (r.failing_step == 0) {
         EXPECT_FALSE(out.failure.has_value()) << out.failure->message;
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 TEST(Calculate, CarriesTheNetReactancesAtEachHarmonic) {
-    const Outcome out = calculate("1.9", "0.12", "3.0");
+    const Outcome out = calculate_texts("1.9", "0.12", "3.0");
     ASSERT_TRUE(out.calculation && out.calculation->net);
     const auto& x = *out.calculation->net;
     const double expected_ohms[] = {-26.48935, -11.09583, -5.00961};
@@ -175,9 +175,9 @@ TEST(Calculate, CarriesTheNetReactancesAtEachHarmonic) {
     }
     EXPECT_NEAR(*out.calculation->xl, 1.4325662256, 1e-9);
     EXPECT_NEAR(*out.calculation->xc, 27.92192, 1e-5);
-    EXPECT_FALSE(calculate("0", "0.12", "3.0").calculation->net.has_value());
+    EXPECT_FALSE(calculate_texts("0", "0.12", "3.0").calculation->net.has_value());
     // The zero substitutions give reactances even though resonance cannot be computed.
-    EXPECT_TRUE(calculate("1.9", "0", "3.0").calculation->net.has_value());
+    EXPECT_TRUE(calculate_texts("1.9", "0", "3.0").calculation->net.has_value());
 }
 
 // Step 8 is finite wherever (Ls·Cs)·0.001 is, even where Ls·Cs alone is not:
@@ -196,7 +196,7 @@ TEST(Calculate, ResonanceOverTheWholeRangeOfItsProduct) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.ls) + " x " + c.cs);
-        const Outcome out = calculate("1.9", c.ls, c.cs);
+        const Outcome out = calculate_texts("1.9", c.ls, c.cs);
         if (!c.finite) {
             ASSERT_TRUE(out.failure.has_value());
             EXPECT_EQ(out.failure->step, 8);
@@ -213,21 +213,21 @@ TEST(Calculate, ResonanceOverTheWholeRangeOfItsProduct) {
         EXPECT_NEAR(*out.calculation->resonance, static_cast<double>(expected), 1e-15 * static_cast<double>(expected));
     }
     // Opposite signs beyond the range are opposite signs, not an overflow.
-    const Outcome opposite = calculate("1.9", "-1e200", "1e200");
+    const Outcome opposite = calculate_texts("1.9", "-1e200", "1e200");
     ASSERT_TRUE(opposite.failure.has_value());
     EXPECT_EQ(opposite.failure->cause, Cause::negative_square_root);
     // Within the range nothing changes: the default inputs' resonance.
-    EXPECT_NEAR(*calculate("1.9", "0.12", "3.0").calculation->resonance, 8.38820, 1e-6 * 8.38820);
+    EXPECT_NEAR(*calculate_texts("1.9", "0.12", "3.0").calculation->resonance, 8.38820, 1e-6 * 8.38820);
 }
 
 TEST(Calculate, ReadsUnitsAndDecimalCommasLikePlainNumbers) {
-    const Outcome plain = calculate("1.9", "0.12", "3.0");
-    EXPECT_EQ(calculate(" 1900 MHz ", "120pH", "3000 fF").writes, plain.writes);
-    EXPECT_EQ(calculate("1,9", "0,12", "3,0").writes, plain.writes);
+    const Outcome plain = calculate_texts("1.9", "0.12", "3.0");
+    EXPECT_EQ(calculate_texts(" 1900 MHz ", "120pH", "3000 fF").writes, plain.writes);
+    EXPECT_EQ(calculate_texts("1,9", "0,12", "3,0").writes, plain.writes);
 }
 
 TEST(Calculate, NamesTheFirstUnreadableBoxByItsCaption) {
-    const Outcome out = calculate("1.9", "0.1.2", "x");
+    const Outcome out = calculate_texts("1.9", "0.1.2", "x");
     ASSERT_TRUE(out.failure.has_value());
     EXPECT_EQ(out.failure->message, "Ls (nH): \"0.1.2\" is not a number.");
     EXPECT_TRUE(out.writes.empty());

@@ -99,10 +99,10 @@ TEST(Descriptions, SayWhatTheBoxHeldBefore) {
 }
 
 TEST(Summary, IsOneSentenceOrTheMessage) {
-    EXPECT_EQ(summary(calculate("1.9", "0.12", "3.0")),
+    EXPECT_EQ(summary(calculate_texts("1.9", "0.12", "3.0")),
               "Resonance 8.39 GHz. At 1.90 GHz 3.16 pF, capacitive; at 3.80 GHz 3.77 pF, capacitive; at 5.70 GHz "
               "5.57 pF, capacitive.");
-    const Outcome failed = calculate("1.9", "0", "3.0");
+    const Outcome failed = calculate_texts("1.9", "0", "3.0");
     EXPECT_EQ(summary(failed), failed.failure->message);
 }
 
@@ -130,7 +130,7 @@ double read(const std::string& cell) {
 TEST(ResultsTable, ReadsBackAsTheBoxTexts) {
     for (const char* f : {"1.9", "10", "5", "1e-3"}) {
         SCOPED_TRACE(f);
-        const Outcome out = calculate(f, "0.12", "3.0");
+        const Outcome out = calculate_texts(f, "0.12", "3.0");
         const Table table = results_table(out, {});
         const auto rows = cells_of(table.text);
         ASSERT_EQ(rows.size(), 8u);
@@ -157,7 +157,7 @@ TEST(ResultsTable, ReadsBackAsTheBoxTexts) {
 }
 
 TEST(ResultsTable, AfterAFailureHoldsWhatTheBoxesShowAndTheMessage) {
-    const Outcome failed = calculate("2<3", "0.12", "3.0");
+    const Outcome failed = calculate_texts("2<3", "0.12", "3.0");
     Shown shown;
     shown.texts = {"  1.90", "  3.80", "  5.70", "  8.39", "  3.16 pF", " Cap", "", "", "", ""};
     shown.earlier.fill(true);
@@ -190,7 +190,7 @@ TEST(ResultsTable, AfterAFailureHoldsWhatTheBoxesShowAndTheMessage) {
 // character set, the same text in the cells and the values as LibreOffice
 // and Excel take them whatever the locale.
 TEST(ResultsTable, NumbersAsTheUsersLocaleWritesThem) {
-    const Outcome out = calculate("1.9", "0.12", "3.0");
+    const Outcome out = calculate_texts("1.9", "0.12", "3.0");
     const Table german = results_table(out, {}, ",");
     const auto rows = cells_of(german.text);
     EXPECT_EQ(rows[1][1], "1,9");
@@ -202,7 +202,7 @@ TEST(ResultsTable, NumbersAsTheUsersLocaleWritesThem) {
               std::string::npos);
     EXPECT_EQ(german.html.substr(german.html.size() - 16), "</body>\n</html>\n");
     // Past 10^16 the exponent form, in either.
-    const Table large = results_table(calculate("1.9", "1e15", "3.0"), {}, ",");
+    const Table large = results_table(calculate_texts("1.9", "1e15", "3.0"), {}, ",");
     EXPECT_NE(large.text.find("e+"), std::string::npos);
 }
 

@@ -97,7 +97,7 @@ TEST(Robustness, RandomTextsNeverCrashAndEitherFinishOrNameTheirStep) {
     auto rng = seeded();
     for (int i = 0; i < 20000; ++i) {
         const std::string f = random_text(rng), l = random_text(rng), c = random_text(rng);
-        expect_well_formed(calculate(f, l, c), f + " | " + l + " | " + c);
+        expect_well_formed(calculate_texts(f, l, c), f + " | " + l + " | " + c);
         if (HasFailure()) return;
     }
 }
@@ -107,7 +107,7 @@ TEST(Robustness, RandomNumbersNeverCrashAndEitherFinishOrNameTheirStep) {
     for (int i = 0; i < 20000; ++i) {
         const std::string f = shortest(random_double(rng)), l = shortest(random_double(rng)),
                           c = shortest(random_double(rng));
-        expect_well_formed(calculate(f, l, c), f + " | " + l + " | " + c);
+        expect_well_formed(calculate_texts(f, l, c), f + " | " + l + " | " + c);
         if (HasFailure()) return;
     }
 }

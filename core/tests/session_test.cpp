@@ -14,7 +14,7 @@ std::string last_line(const std::string& text) { return text.substr(text.rfind('
 
 TEST(Session, ACompleteRunWritesAndDescribesEveryBox) {
     Session session;
-    const Screen s = session.calculate("1.9", "0.12", "3.0");
+    const Screen s = session.run("1.9", "0.12", "3.0");
     for (std::size_t i = 0; i < result_boxes.size(); ++i) {
         SCOPED_TRACE(result_boxes[i].name);
         EXPECT_TRUE(s.boxes[i].text);
@@ -32,14 +32,14 @@ TEST(Session, ACompleteRunWritesAndDescribesEveryBox) {
 TEST(Session, KeepsTheRunsThatMatter) {
     Session session;
     // Failing before anything was ever written: nothing is stale.
-    Screen s = session.calculate("1.9", "0", "3.0");
+    Screen s = session.run("1.9", "0", "3.0");
     for (const BoxScreen& b : s.boxes) EXPECT_FALSE(b.stale);
     ASSERT_TRUE(s.message);
     EXPECT_EQ(session.view("1.9", "0", "3.0").plot.description.rfind("Nothing to draw yet: ", 0), 0u);
 
-    session.calculate("1.9", "0.12", "3.0");
+    session.run("1.9", "0.12", "3.0");
     // Stops at the resonance: the harmonics are new, the rest earlier.
-    s = session.calculate("1.9", "0", "3.0");
+    s = session.run("1.9", "0", "3.0");
     for (std::size_t i = 0; i < result_boxes.size(); ++i) {
         const bool harmonic = result_boxes[i].holds == Holds::harmonic;
         EXPECT_EQ(s.boxes[i].stale, !harmonic) << result_boxes[i].name;
@@ -51,15 +51,15 @@ TEST(Session, KeepsTheRunsThatMatter) {
     }
     EXPECT_FALSE(s.view);  // not asked for
     // The view keeps the last completed run, and says a later one failed.
-    const ViewScreen v = *session.calculate("1.9", "0", "3.0", true).view;
+    const ViewScreen v = *session.run("1.9", "0", "3.0", true).view;
     EXPECT_TRUE(v.earlier);
     EXPECT_EQ(v.plot.inputs.ls, 0.12);
     // "Before" is the last run that reached the values, not the failed one.
-    s = session.calculate("1.9", "0.12", "3.1");
+    s = session.run("1.9", "0.12", "3.1");
     EXPECT_EQ(last_line(s.boxes[at(Holds::effective)].description).rfind("was 3.162 pF: +", 0), 0u);
     EXPECT_FALSE(session.view("", "", "").earlier);
     // An unreadable input writes nothing: every box is earlier.
-    s = session.calculate("1.9", "x", "3.1");
+    s = session.run("1.9", "x", "3.1");
     for (const BoxScreen& b : s.boxes) EXPECT_TRUE(b.stale && !b.text);
     // The copy holds the last run: its message, and the boxes' earlier texts.
     Shown shown;
@@ -77,7 +77,7 @@ TEST(Session, TheViewBeforeAnyRunDrawsTheTextsAsTheyStand) {
     EXPECT_EQ(v.plot.markers.size(), 4u);
     // That run is now the one drawn, until another completes.
     EXPECT_EQ(session.view("1.9", "0", "3.0").plot.inputs.ls, 0.12);
-    session.calculate("2.4", "2.2", "1.5");
+    session.run("2.4", "2.2", "1.5");
     EXPECT_EQ(session.view("", "", "").plot.inputs.frequency, 2.4);
 }
 

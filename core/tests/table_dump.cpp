@@ -39,9 +39,9 @@ int main(int argc, char** argv) {
         write(folder + "/" + name + ".txt", local.text);
         write(folder + "/" + name + ".reference.txt", reference.text);
     };
-    render(session.calculate("1.9", "0.12", "3.0"), shown);
+    render(session.run("1.9", "0.12", "3.0"), shown);
     dump("complete");
-    render(session.calculate("1.9", "0", "3.0"), shown);
+    render(session.run("1.9", "0", "3.0"), shown);
     dump("failed");
     return 0;
 }

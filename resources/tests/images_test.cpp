@@ -14,7 +14,9 @@
 
 #include "prepared_qimage.h"
 
-Q_DECLARE_METATYPE(const PreparedImage*)
+Q_DECLARE_METATYPE(const velmarin::PreparedImage*)
+
+namespace velmarin {
 
 namespace {
 
@@ -347,5 +349,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ImagesTest)
+}  // namespace velmarin
+
+QTEST_GUILESS_MAIN(velmarin::ImagesTest)
 #include "images_test.moc"

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 3) {
         window.findChild<QAction*>(QStringLiteral("across_frequency"))->trigger();
-        FrequencyView* view = window.frequencyView();
+        FrequencyView* view = window.frequency_view();
         view->resize(720, 420);
         if (!view->grab().save(QString::fromLocal8Bit(argv[2]))) {
             std::fprintf(stderr, "cannot write %s\n", argv[2]);

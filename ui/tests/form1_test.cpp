@@ -59,6 +59,8 @@
 #include "textbox.h"
 #include "worked_example.h"
 
+namespace velmarin {
+
 namespace {
 
 namespace example = velmarin::worked_example;
@@ -66,7 +68,7 @@ namespace example = velmarin::worked_example;
 using Texts = QList<QPair<QString, QString>>;
 
 // The result boxes' names, in writing order.
-const QStringList result_boxes = [] {
+const QStringList result_box_names = [] {
     QStringList names;
     for (const velmarin::ResultBox& box : velmarin::result_boxes)
         names << QString::fromLatin1(box.name.data(), qsizetype(box.name.size()));
@@ -123,7 +125,7 @@ class Form1Test : public QObject {
         for (QMessageBox* m : messages()) m->close();
         QApplication::processEvents();
     }
-    bool is_stale(const QString& name) const { return box(name)->isStale(); }
+    bool is_stale(const QString& name) const { return box(name)->is_stale(); }
     // The contrast of the pixel that stands out most from a background.
     static double strongest_contrast(const QImage& image, const QColor& background) {
         double strongest = 1;
@@ -144,7 +146,7 @@ class Form1Test : public QObject {
         // one are its own.
         const qreal dpr = image.devicePixelRatio();
         const auto first = [dpr](int logical) { return int(std::ceil(logical * dpr - 1e-9)); };
-        const QRect contents = b->textArea().adjusted(-2, 0, 2, 0);
+        const QRect contents = b->text_area().adjusted(-2, 0, 2, 0);
         const QColor base = b->palette().color(QPalette::Active, QPalette::Base);
         const auto ink_in = [&](int column) {  // a column in logical pixels
             for (int x = first(column); x < int(std::floor((column + 1) * dpr + 1e-9)); ++x)
@@ -179,7 +181,7 @@ class Form1Test : public QObject {
     // whose results nobody would write out by hand.
     static Texts core_results(std::string_view f, std::string_view l, std::string_view c) {
         Texts texts;
-        for (const velmarin::Write& w : velmarin::calculate(f, l, c).writes)
+        for (const velmarin::Write& w : velmarin::calculate_texts(f, l, c).writes)
             texts.append({QString::fromLatin1(w.box.data(), qsizetype(w.box.size())), QString::fromStdString(w.text)});
         return texts;
     }
@@ -310,7 +312,7 @@ private slots:
 
     void resultsFitTheirBoxes() {
         press_calculate();
-        for (const QString& name : result_boxes) {
+        for (const QString& name : result_box_names) {
             QLineEdit* b = box(name);
             QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) < b->width() - 8, qPrintable(name));
         }
@@ -407,7 +409,7 @@ private slots:
         dismiss_messages();
         TextBox* b = box("freq_txt");
         const QColor base = b->palette().color(QPalette::Base);
-        const QImage text = b->grab(b->textArea()).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage text = b->grab(b->text_area()).toImage().convertToFormat(QImage::Format_ARGB32);
         const double typed = strongest_contrast(text, base);
         QVERIFY2(typed >= 4.5, qPrintable(QString("a box's text: %1:1 against %2").arg(typed).arg(base.name())));
     }
@@ -456,7 +458,7 @@ private slots:
                                                       .arg(window.name())));
         }
         QTest::keyClick(b, Qt::Key_F2);
-        FrequencyView* view = form->frequencyView();
+        FrequencyView* view = form->frequency_view();
         QVERIFY(view);
         view->setPalette(palette);
         const QImage shot = view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
@@ -553,7 +555,7 @@ private slots:
             QTest::keyClick(box(name), Qt::Key_Enter);
             QTest::keyClick(box(name), Qt::Key_Escape);
         }
-        for (const QString& name : result_boxes) QCOMPARE(box(name)->text(), QString());
+        for (const QString& name : result_box_names) QCOMPARE(box(name)->text(), QString());
         QVERIFY(form->isVisible());
     }
 
@@ -568,7 +570,7 @@ private slots:
     void calculateWithTheDefaults() {
         press_calculate();
         expect_texts(default_results);
-        for (const QString& name : result_boxes) QVERIFY2(!is_stale(name), qPrintable(name));
+        for (const QString& name : result_box_names) QVERIFY2(!is_stale(name), qPrintable(name));
         QVERIFY(messages().isEmpty());
         QVERIFY(tooltip("eff_txt").startsWith("Net reactance at 1.900 GHz: -26.49 \u03A9\n3.162 pF, capacitive\n"));
         QVERIFY(tooltip("eff2_txt").startsWith("Net reactance at 3.800 GHz: -11.10 \u03A9\n"));
@@ -582,12 +584,12 @@ private slots:
     // text, and a second run with other inputs adds what the box held.
     void descriptionsSayWhatLiesBehindTheBoxes() {
         const auto expected = [](std::string_view f, std::string_view cs, int k, const velmarin::Calculation* before) {
-            const velmarin::Outcome out = velmarin::calculate(f, example::ls, cs);
+            const velmarin::Outcome out = velmarin::calculate_texts(f, example::ls, cs);
             return QString::fromStdString(velmarin::effective_description(*out.calculation, k, before));
         };
         press_calculate();
         for (int k = 0; k < 3; ++k) {
-            const QString name = result_boxes[int(velmarin::box_index(velmarin::Holds::effective, k))];
+            const QString name = result_box_names[int(velmarin::box_index(velmarin::Holds::effective, k))];
             QCOMPARE(tooltip(name), expected(example::freq, example::cs, k, nullptr));
             QCOMPARE(box(name)->accessibleDescription(), expected(example::freq, example::cs, k, nullptr));
         }
@@ -595,7 +597,7 @@ private slots:
         QVERIFY(!tooltip("Fres_txt").contains("earlier"));
 
         const velmarin::Calculation defaults =
-            *velmarin::calculate(example::freq, example::ls, example::cs).calculation;
+            *velmarin::calculate_texts(example::freq, example::ls, example::cs).calculation;
         type_into("Cs_txt", "3.1");
         press_calculate();
         QCOMPARE(tooltip("eff_txt"), expected(example::freq, "3.1", 0, &defaults));
@@ -615,7 +617,7 @@ private slots:
     // still copies its exact text.
     void copyAllResults() {
         press_calculate();
-        const velmarin::Outcome out = velmarin::calculate(example::freq, example::ls, example::cs);
+        const velmarin::Outcome out = velmarin::calculate_texts(example::freq, example::ls, example::cs);
         const velmarin::Table table = velmarin::results_table(out, {}, QLocale().decimalPoint().toStdString());
         QApplication::clipboard()->clear();
         QTest::keyClick(box("Cs_txt"), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
@@ -664,7 +666,7 @@ private slots:
 
         QApplication::clipboard()->clear();
         for (const char* name : {"freq_txt", "eff2_txt", "Fres_txt"}) {
-            std::unique_ptr<QMenu> menu(box(name)->createContextMenu());
+            std::unique_ptr<QMenu> menu(box(name)->make_context_menu());
             QAction* entry = nullptr;
             for (QAction* a : menu->actions())
                 if (a->text() == "Copy all results") entry = a;
@@ -697,9 +699,9 @@ private slots:
     void summaryOnTheButton() {
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(calc());
         press_calculate();
-        QCOMPARE(
-            button->text(QAccessible::Description),
-            QString::fromStdString(velmarin::summary(velmarin::calculate(example::freq, example::ls, example::cs))));
+        QCOMPARE(button->text(QAccessible::Description),
+                 QString::fromStdString(
+                     velmarin::summary(velmarin::calculate_texts(example::freq, example::ls, example::cs))));
         QVERIFY(button->text(QAccessible::Description).startsWith("Resonance 8.39 GHz. At 1.90 GHz 3.16 pF"));
         type_into("Ls_txt", "0");
         press_calculate();
@@ -739,7 +741,7 @@ private slots:
         // The harmonics are new; the rest keep the earlier run's texts, marked.
         expect_texts({{"fo_txt", "  10.00"}, {"fo2_txt", "  20.00"}, {"fo3_txt", "  30.00"}});
         expect_texts(default_results.mid(3));
-        for (const QString& name : result_boxes) QCOMPARE(is_stale(name), result_boxes.indexOf(name) >= 3);
+        for (const QString& name : result_box_names) QCOMPARE(is_stale(name), result_box_names.indexOf(name) >= 3);
         QVERIFY(tooltip("Fres_txt").startsWith("Not updated by the last calculation"));
         QVERIFY(box("eff_txt")->accessibleDescription().startsWith("Not updated by the last calculation"));
 
@@ -748,7 +750,7 @@ private slots:
         type_into("Ls_txt", "0.12");
         press_calculate();
         expect_texts(default_results);
-        for (const QString& name : result_boxes) QVERIFY(!is_stale(name));
+        for (const QString& name : result_box_names) QVERIFY(!is_stale(name));
         QVERIFY(messages().isEmpty());
         QVERIFY(tooltip("eff_txt").startsWith("Net reactance"));
     }
@@ -762,7 +764,7 @@ private slots:
                                                 "uF, \u00B5F, mF or F."));
         dismiss_messages();
         expect_texts(default_results);
-        for (const QString& name : result_boxes) QVERIFY(is_stale(name));
+        for (const QString& name : result_box_names) QVERIFY(is_stale(name));
     }
 
     void messagesShowMarkupAsTyped_data() {
@@ -895,7 +897,7 @@ private slots:
         QTest::keyClick(box("Cs_txt"), Qt::Key_V, Qt::ControlModifier);
         QTRY_COMPARE(messages().size(), 1);
         dismiss_messages();
-        std::unique_ptr<QMenu> menu(box("Cs_txt")->createContextMenu());
+        std::unique_ptr<QMenu> menu(box("Cs_txt")->make_context_menu());
         // Its Paste, found as the entry that follows Copy.
         const QList<QAction*> entries = menu->actions();
         for (qsizetype i = 0; i + 1 < entries.size(); ++i)
@@ -922,12 +924,12 @@ private slots:
     void manyCalculatesWithTheViewKeepTheHeapFlat() {
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !VELMARIN_HAS_ASAN
         QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
-        QTRY_VERIFY(form->frequencyView() && form->frequencyView()->isVisible());
+        QTRY_VERIFY(form->frequency_view() && form->frequency_view()->isVisible());
         const auto calculate = [&](int times) {
             for (int i = 0; i < times; ++i) {
                 box("freq_txt")->setText(i % 2 ? QStringLiteral("2.9") : QStringLiteral("1.9"));
                 press_calculate();
-                form->frequencyView()->repaint();
+                form->frequency_view()->repaint();
             }
         };
         calculate(200);  // what is made once: fonts, caches, the view's layout
@@ -978,9 +980,9 @@ private slots:
             TextBox* b = box(written.first);
             const TextBox::Shown shown = b->shown();
             const QString whole = b->text().trimmed();
-            QVERIFY2(QFontMetrics(shown.font).horizontalAdvance(shown.text) <= b->textArea().width(),
+            QVERIFY2(QFontMetrics(shown.font).horizontalAdvance(shown.text) <= b->text_area().width(),
                      qPrintable(written.first));
-            if (b->isShortened()) {
+            if (b->is_shortened()) {
                 QVERIFY(shown.text.endsWith(QChar(0x2026)));
                 QVERIFY2(whole.startsWith(shown.text.chopped(1)), qPrintable(shown.text + " of " + whole));
                 QVERIFY(tooltip(written.first).remove('\n').startsWith(whole.left(100)));
@@ -1002,12 +1004,12 @@ private slots:
         QTest::keyClick(longest, Qt::Key_End);
         longest->repaint();  // Qt scrolls the text as it paints it
         const bool wider =
-            QFontMetrics(longest->font()).horizontalAdvance(longest->text()) > longest->textArea().width();
-        QCOMPARE(longest->cutEdges(), wider ? Qt::Edges(Qt::LeftEdge) : Qt::Edges());
+            QFontMetrics(longest->font()).horizontalAdvance(longest->text()) > longest->text_area().width();
+        QCOMPARE(longest->cut_edges(), wider ? Qt::Edges(Qt::LeftEdge) : Qt::Edges());
         expect_ink_inside(longest);
         QTest::keyClick(longest, Qt::Key_Home);
         longest->repaint();
-        QCOMPARE(longest->cutEdges(), wider ? Qt::Edges(Qt::RightEdge) : Qt::Edges());
+        QCOMPARE(longest->cut_edges(), wider ? Qt::Edges(Qt::RightEdge) : Qt::Edges());
         expect_ink_inside(longest);
     }
 
@@ -1016,12 +1018,12 @@ private slots:
         type_into("Ls_txt", "120.000000000000000000 pH");
         calc()->setFocus();
         QCOMPARE(box("freq_txt")->shown().text, QString("1900 MHz"));
-        QVERIFY(box("Ls_txt")->isShortened());
+        QVERIFY(box("Ls_txt")->is_shortened());
         QVERIFY(tooltip("Ls_txt").startsWith("120.000000000000000000 pH"));
         // A long number's tooltip keeps it whole on a line; its description is no markup.
         type_into("freq_txt", "8.388202160501809388202160501809");
         calc()->setFocus();
-        QVERIFY(box("freq_txt")->isShortened());
+        QVERIFY(box("freq_txt")->is_shortened());
         QCOMPARE(tooltip("freq_txt"), QString("8.388202160501809388202160501809"));
         QCOMPARE(box("freq_txt")->accessibleDescription(), QString("8.388202160501809388202160501809"));
         type_into("freq_txt", "1900 MHz");
@@ -1061,7 +1063,7 @@ private slots:
         press_calculate();
         dismiss_messages();
         TextBox* stale = box("Fres_txt");
-        QVERIFY(stale->isStale());
+        QVERIFY(stale->is_stale());
         QVERIFY(stale->font().italic());
         QVERIFY(!box("fo_txt")->font().italic());
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
@@ -1198,7 +1200,7 @@ private slots:
     void viewAcrossFrequencyOpensBesideAndCloses() {
         const QPoint home = form->geometry().topLeft();
         QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
-        FrequencyView* view = form->frequencyView();
+        FrequencyView* view = form->frequency_view();
         QVERIFY(view);
         QTRY_VERIFY(view->isVisible());
         QCOMPARE(view->windowTitle(), QString("Velmarin: across frequency"));
@@ -1235,7 +1237,7 @@ private slots:
         type_into("Ls_txt", "0");
         press_calculate();
         dismiss_messages();
-        QVERIFY(view->showsEarlier());
+        QVERIFY(view->shows_earlier());
         QCOMPARE(QString::fromStdString(view->plot().markers[1].label), QString("35.57 pH"));
         view->activateWindow();
         QTest::keyClick(view, Qt::Key_Escape);
@@ -1243,7 +1245,7 @@ private slots:
         // The window is back where it stood, if it moved to make room.
         QTRY_COMPARE(form->geometry().topLeft(), home);
         // Again from a box's menu, and F2 in the view closes it.
-        std::unique_ptr<QMenu> menu(box("eff_txt")->createContextMenu());
+        std::unique_ptr<QMenu> menu(box("eff_txt")->make_context_menu());
         for (QAction* a : menu->actions())
             if (a->text() == "Show across frequency (F2)") a->trigger();
         QTRY_VERIFY(view->isVisible());
@@ -1257,13 +1259,13 @@ private slots:
     void viewBeforeAnyRunWithInputsThatDoNotCalculate() {
         type_into("Ls_txt", "0");
         QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
-        FrequencyView* view = form->frequencyView();
+        FrequencyView* view = form->frequency_view();
         QVERIFY(view);
         QTRY_VERIFY(view->isVisible());
         QVERIFY(messages().isEmpty());
         QVERIFY(view->plot().samples.empty());
         QVERIFY(view->plot().markers.empty());
-        const velmarin::Outcome out = velmarin::calculate(example::freq, "0", example::cs);
+        const velmarin::Outcome out = velmarin::calculate_texts(example::freq, "0", example::cs);
         QCOMPARE(QString::fromStdString(view->plot().description),
                  "Nothing to draw yet: " + QString::fromStdString(out.failure->message));
         QCOMPARE(view->accessibleDescription(), QString::fromStdString(view->plot().description));
@@ -1282,7 +1284,7 @@ private slots:
     void viewDrawsWhereTheValuesAre() {
         press_calculate();
         QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
-        FrequencyView* view = form->frequencyView();
+        FrequencyView* view = form->frequency_view();
         QTRY_VERIFY(view->isVisible());
         for (const QSize size : {QSize(480, 300), QSize(640, 400), QSize(1400, 900)}) {
             view->resize(size);
@@ -1391,7 +1393,7 @@ private slots:
         calculate_row();
         QVERIFY(messages().isEmpty());
         QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
-        FrequencyView* view = form->frequencyView();
+        FrequencyView* view = form->frequency_view();
         QTRY_VERIFY(view->isVisible());
         QVERIFY(view->plot().samples.size() > 600);
         const auto no_non_number = [](const QString& text) {
@@ -1433,7 +1435,7 @@ private slots:
     void viewGivesTheBranchAsTouchstone() {
         press_calculate();
         QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
-        FrequencyView* view = form->frequencyView();
+        FrequencyView* view = form->frequency_view();
         QTRY_VERIFY(view->isVisible());
         view->activateWindow();
         QApplication::clipboard()->clear();
@@ -1474,7 +1476,7 @@ private slots:
     // a button each that writes the value and calculates.
     void designWindowFindsAndUsesAPart() {
         QTest::keyClick(box("Ls_txt"), Qt::Key_F3);
-        DesignWindow* design = form->designWindow();
+        DesignWindow* design = form->design_window();
         QVERIFY(design);
         QTRY_VERIFY(design->isVisible());
         QCOMPARE(design->windowTitle(), QString("Velmarin: design"));
@@ -1523,7 +1525,7 @@ private slots:
         // Esc or F3 closes it; the context menu opens it again.
         QTest::keyClick(design, Qt::Key_Escape);
         QTRY_VERIFY(!design->isVisible());
-        std::unique_ptr<QMenu> menu(box("eff_txt")->createContextMenu());
+        std::unique_ptr<QMenu> menu(box("eff_txt")->make_context_menu());
         for (QAction* a : menu->actions())
             if (a->text() == "Design from a target (F3)") a->trigger();
         QTRY_VERIFY(design->isVisible());
@@ -1549,5 +1551,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(Form1Test)
+}  // namespace velmarin
+
+QTEST_MAIN(velmarin::Form1Test)
 #include "form1_test.moc"

@@ -14,6 +14,8 @@
 #include "form1.h"
 #include "worked_example.h"
 
+namespace velmarin {
+
 class NativeWindowTest : public QObject {
     Q_OBJECT
 
@@ -63,5 +65,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(NativeWindowTest)
+}  // namespace velmarin
+
+QTEST_MAIN(velmarin::NativeWindowTest)
 #include "native_window_test.moc"
