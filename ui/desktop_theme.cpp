@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "colour.h"
+#include "qcolour.h"
 
 #ifdef VELMARIN_X11
 #include "x11.h"

@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-#include "colour.h"
+#include "qcolour.h"
 #include "companion.h"
 #include "touchstone.h"
 

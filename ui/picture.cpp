@@ -5,7 +5,7 @@
 
 #include <iterator>
 
-#include "colour.h"
+#include "qcolour.h"
 #include "desktop_theme.h"
 #include "prepared_qimage.h"
 

@@ -18,7 +18,7 @@
 #include <cmath>
 #include <limits>
 
-#include "colour.h"
+#include "qcolour.h"
 #include "text.h"
 
 namespace velmarin {

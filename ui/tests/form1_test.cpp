@@ -48,7 +48,7 @@
 #define VELMARIN_HAS_ASAN 0
 #endif
 
-#include "colour.h"
+#include "qcolour.h"
 #include "designwindow.h"
 #include "desktop_theme.h"
 #include "form1.h"
