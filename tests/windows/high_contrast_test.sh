@@ -8,7 +8,7 @@
 # texts 4.5:1. A Wine session of its own, so that the scheme reaches no
 # other test.
 #
-# Usage: high_contrast_test.sh FORM1_TEST.exe
+# Usage: high_contrast_test.sh SCALE_TEST.exe
 set -euo pipefail
 test_program=$1
 fail() { echo "FAIL: $*"; exit 1; }

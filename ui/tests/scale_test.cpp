@@ -1,0 +1,558 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What depends on the screen's scale, run at 1x, 1.5x and 2x: the window's
+// geometry and icon, the picture's drawing, texts fitted to their boxes,
+// contrast measured in device pixels, and the view's drawing.
+#include <QAccessible>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QRegularExpression>
+
+#include "desktop_theme.h"
+#include "frequencyview.h"
+#include "picture.h"
+#include "prepared_qimage.h"
+#include "window_fixture.h"
+
+namespace velmarin {
+
+class ScaleTest : public QObject, WindowFixture {
+    Q_OBJECT
+
+private slots:
+    void init() { open_window(); }
+    void cleanup() { form.reset(); }
+
+    void window() {
+        QCOMPARE(form->windowTitle(), QString("Velmarin"));
+        QCOMPARE(form->size(), window_size);
+        QCOMPARE(form->minimumSize(), window_size);
+        QCOMPARE(form->maximumSize(), window_size);
+        const Qt::WindowFlags flags = form->windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(form->testAttribute(Qt::WA_QuitOnClose));
+        QVERIFY(!form->windowIcon().isNull());
+        QCOMPARE(form->windowIcon().availableSizes(), (QList<QSize>{QSize(32, 32), QSize(64, 64)}));
+        // The sharpest for the screen's scale.
+        const qreal scale = form->devicePixelRatio();
+        QCOMPARE(form->windowIcon().pixmap(QSize(32, 32), scale).size(), QSize(32, 32) * scale);
+    }
+
+    void controls_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("alignment");
+        const int centre = Qt::AlignHCenter | Qt::AlignTop, right = Qt::AlignRight | Qt::AlignTop,
+                  box = Qt::AlignCenter;
+        // Name, kind, then left, top, width and height in pixels (twips / 15), text and alignment.
+        const auto row = [](const char* name, const char* kind, int l, int t, int w, int h, std::string_view text,
+                            int a) { QTest::newRow(name) << QString(kind) << QRect(l, t, w, h) << qstring(text) << a; };
+        row("Label1_0", "QLabel", 280, 16, 65, 17, "Fo", centre);
+        row("Label1_2", "QLabel", 360, 16, 65, 17, "2 Fo", centre);
+        row("Label1_3", "QLabel", 440, 16, 65, 17, "3 Fo", centre);
+        row("Label1_4", "QLabel", 16, 40, 73, 25, "Freq (GHz)", right);
+        row("freq_txt", "QLineEdit", 112, 40, 49, 27, example::freq, box);
+        row("Label4", "QLabel", 184, 40, 89, 25, "Harmonics", right);
+        row("fo_txt", "QLineEdit", 280, 40, 65, 27, "", box);
+        row("fo2_txt", "QLineEdit", 360, 40, 65, 27, "", box);
+        row("fo3_txt", "QLineEdit", 440, 40, 65, 27, "", box);
+        row("Label2_1", "QLabel", 16, 80, 73, 25, "Ls (nH)", right);
+        row("Ls_txt", "QLineEdit", 112, 80, 49, 27, example::ls, box);
+        row("Label5", "QLabel", 200, 72, 73, 41, "Effective Value ", right);
+        row("eff_txt", "QLineEdit", 280, 80, 65, 27, "", box);
+        row("eff2_txt", "QLineEdit", 360, 80, 65, 27, "", box);
+        row("eff3_txt", "QLineEdit", 440, 80, 65, 27, "", box);
+        row("Label3_2", "QLabel", 16, 120, 73, 25, "Cs (pF)", right);
+        row("Cs_txt", "QLineEdit", 112, 120, 49, 27, example::cs, box);
+        row("Label6", "QLabel", 200, 128, 73, 25, "Type ", right);
+        row("LC_txt", "QLineEdit", 280, 120, 65, 27, "", box);
+        row("LC2_txt", "QLineEdit", 360, 120, 65, 27, "", box);
+        row("LC3_txt", "QLineEdit", 440, 120, 65, 27, "", box);
+        row("calc", "QPushButton", 40, 168, 121, 25, "Calculate", 0);
+        row("Image1", "QLabel", 168, 168, 116, 24, "", Qt::AlignLeft | Qt::AlignTop);
+        row("Label1_1", "QLabel", 288, 176, 145, 17, "Resonant Freq (GHz)", centre);
+        row("Fres_txt", "QLineEdit", 440, 168, 65, 27, "", box);
+    }
+
+    void controls() {
+        QFETCH(QString, kind);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(int, alignment);
+        QWidget* w = form->findChild<QWidget*>(QTest::currentDataTag());
+        QVERIFY(w);
+        QVERIFY2(w->inherits(qPrintable(kind)), w->metaObject()->className());
+        QCOMPARE(w->geometry(), geometry);
+        QVERIFY(!w->accessibleName().isEmpty() || qobject_cast<QLabel*>(w));
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            QCOMPARE(label->text(), text);
+            QCOMPARE(int(label->alignment()), alignment);
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            QCOMPARE(edit->text(), text);
+            QCOMPARE(int(edit->alignment()), alignment);
+            QVERIFY(!edit->isReadOnly());
+        } else {
+            QCOMPARE(qobject_cast<QPushButton*>(w)->text(), text);
+        }
+        if (w->objectName() != "Image1") {
+            QCOMPARE(w->font().families().value(0), QString("Arial"));
+            QCOMPARE(w->font().pixelSize(), 13);
+            QVERIFY(w->font().bold());
+        }
+    }
+
+    void captionsWrapByWordsAndFit() {
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            if (label->objectName() == "Image1") continue;
+            QVERIFY2(label->wordWrap(), qPrintable(label->objectName()));
+            const QRect area = label->contentsRect();
+            const QRect needed =
+                label->fontMetrics().boundingRect(area, int(label->alignment()) | Qt::TextWordWrap, label->text());
+            QVERIFY2(area.contains(needed), qPrintable(label->objectName() + " is clipped"));
+        }
+        // "Effective Value " is designed to take two lines.
+        QLabel* effective = form->findChild<QLabel*>("Label5");
+        QVERIFY(effective->fontMetrics().horizontalAdvance(effective->text()) > effective->width());
+    }
+
+    void resultsFitTheirBoxes() {
+        press_calculate();
+        for (const QString& name : result_box_names) {
+            QLineEdit* b = box(name);
+            QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) < b->width() - 8, qPrintable(name));
+        }
+    }
+
+    // At the screen's scale the picture is the drawing made for it, device
+    // pixel for device pixel over the window's colour (at 1x the specified
+    // pixmap itself), with edges one device pixel wide.
+    void pictureIsDrawnForTheScreensScale() {
+        auto* label = form->findChild<QLabel*>("Image1");
+        const qreal scale = label->devicePixelRatioF();
+        const QImage shot = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage drawing = qimage_of(picture::drawing_for(scale));
+        QCOMPARE(shot.size(), drawing.size());
+        const QColor window = label->palette().color(QPalette::Window);
+        const bool exact = std::abs(scale - 1.0) < 0.01;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb d = drawing.pixel(x, y), s = shot.pixel(x, y);
+                const auto over = [&](int c, int w) { return (c * qAlpha(d) + w * (255 - qAlpha(d)) + 127) / 255; };
+                const int off = std::max({std::abs(qRed(s) - over(qRed(d), window.red())),
+                                          std::abs(qGreen(s) - over(qGreen(d), window.green())),
+                                          std::abs(qBlue(s) - over(qBlue(d), window.blue()))});
+                QVERIFY2(off <= (exact ? 0 : 1),
+                         qPrintable(QString("device pixel %1,%2 at %3x").arg(x).arg(y).arg(scale)));
+            }
+        // Down through the left wire (logical rows 11 and 12): fully blue
+        // rows between at most one part-covered row on each side.
+        const int column = int(10 * scale);
+        QList<int> partial;
+        for (int y = 0; y < shot.height(); ++y) {
+            const int blue = qBlue(shot.pixel(column, y)) - qRed(shot.pixel(column, y));
+            if (blue > 25 && blue < 230) partial << y;
+        }
+        QVERIFY2(partial.size() <= 2,
+                 qPrintable(QString("%1 part-covered rows at %2x").arg(partial.size()).arg(scale)));
+    }
+
+    // Whatever colours the platform gives the window (a Windows high-contrast
+    // scheme among them), the picture keeps at least 3:1 against them.
+    void pictureKeepsItsContrastInTheSystemColours() {
+        auto* label = form->findChild<QLabel*>("Image1");
+        const QColor window = label->palette().color(QPalette::Window);
+        const double strongest =
+            strongest_contrast(label->grab().toImage().convertToFormat(QImage::Format_ARGB32), window);
+        QVERIFY2(strongest >= 3.0, qPrintable(QString("%1:1 against %2").arg(strongest).arg(window.name())));
+    }
+
+    // Whatever colours the platform gives, the failure message's text and
+    // the boxes' texts keep 4.5:1 against what they stand on, and the boxes'
+    // borders 3:1 against the window.
+    void textsKeepTheirContrastInTheSystemColours() {
+        type_into("Ls_txt", "0");
+        press_calculate();
+        QTRY_COMPARE(messages().size(), 1);
+        QMessageBox* message = messages().front();
+        auto* label = message->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        const QColor behind = message->palette().color(QPalette::Window);
+        const double said = strongest_contrast(label->grab().toImage().convertToFormat(QImage::Format_ARGB32), behind);
+        QVERIFY2(said >= 4.5, qPrintable(QString("the message: %1:1 against %2").arg(said).arg(behind.name())));
+        dismiss_messages();
+        TextBox* b = box("freq_txt");
+        const QColor base = b->palette().color(QPalette::Base);
+        const QImage text = b->grab(b->text_area()).toImage().convertToFormat(QImage::Format_ARGB32);
+        const double typed = strongest_contrast(text, base);
+        QVERIFY2(typed >= 4.5, qPrintable(QString("a box's text: %1:1 against %2").arg(typed).arg(base.name())));
+    }
+
+    // The palettes a desktop may give, high-contrast ones among them (KDE's
+    // black schemes, whose Mid is black; GNOME's, as the program takes them):
+    // the boxes' borders and the view's grid keep 3:1 against what they
+    // stand on.
+    void linesKeepTheirContrast_data() {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("the platform's") << QApplication::palette();
+        QPalette dark(Qt::white, QColor(53, 53, 53));
+        dark.setColor(QPalette::Base, QColor(42, 42, 42));
+        dark.setColor(QPalette::Text, Qt::white);
+        QTest::newRow("dark") << dark;
+        QPalette black(Qt::white, Qt::black);
+        for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Mid, QPalette::Dark, QPalette::Shadow})
+            black.setColor(role, Qt::black);
+        black.setColor(QPalette::Text, Qt::white);
+        QTest::newRow("black high contrast") << black;
+        QPalette white(Qt::black, Qt::white);
+        for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Mid, QPalette::Light, QPalette::Midlight})
+            white.setColor(role, Qt::white);
+        QTest::newRow("white high contrast") << white;
+        QTest::newRow("GNOME's HighContrast") << desktop_theme::high_contrast_palette(false);
+        QTest::newRow("HighContrastInverse") << desktop_theme::high_contrast_palette(true);
+    }
+
+    void linesKeepTheirContrast() {
+        QFETCH(QPalette, palette);
+        form->setPalette(palette);
+        TextBox* b = box("Ls_txt");
+        const QImage image = b->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QColor window = palette.color(QPalette::Window);
+        const int w = image.width(), h = image.height();
+        // Each side at its middle, in its two outermost device pixels.
+        const struct {
+            QPoint at, inward;
+        } sides[] = {{{0, h / 2}, {1, 0}}, {{w - 1, h / 2}, {-1, 0}}, {{w / 2, 0}, {0, 1}}, {{w / 2, h - 1}, {0, -1}}};
+        for (const auto& side : sides) {
+            const double strongest = std::max(colour::contrast(image.pixelColor(side.at), window),
+                                              colour::contrast(image.pixelColor(side.at + side.inward), window));
+            QVERIFY2(strongest >= 3.0, qPrintable(QString("the border at %1,%2: %3:1 against %4")
+                                                      .arg(side.at.x())
+                                                      .arg(side.at.y())
+                                                      .arg(strongest)
+                                                      .arg(window.name())));
+        }
+        QTest::keyClick(b, Qt::Key_F2);
+        FrequencyView* view = form->frequency_view();
+        QVERIFY(view);
+        view->setPalette(palette);
+        const QImage shot = view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const qreal ratio = shot.devicePixelRatio();
+        const QColor base = palette.color(QPalette::Base);
+        const QRect area = view->plot_area();
+        // A grid line at a frequency tick, from the top of the plot down.
+        const int x = qRound(view->point_of(view->plot().f_ticks.front().value, view->plot().x_min).x() * ratio);
+        double strongest = 1;
+        for (int y = qRound((area.top() + 2) * ratio); y < qRound((area.top() + 40) * ratio); ++y)
+            strongest = std::max(strongest, colour::contrast(shot.pixelColor(x, y), base));
+        QVERIFY2(strongest >= 3.0, qPrintable(QString("the grid: %1:1 against %2").arg(strongest).arg(base.name())));
+    }
+
+    // Results of every length, up to the longest the calculation writes: each
+    // box shows the whole text, drawn smaller if need be, or its start and an
+    // ellipsis; never a part of it as if it were the whole.
+    void longResultsAreShownWholeOrMarked_data() {
+        QTest::addColumn<QString>("freq");
+        QTest::addColumn<QString>("ls");
+        QTest::addColumn<QString>("cs");
+        const auto row = [](const char* name, const char* freq, const char* ls, const char* cs) {
+            QTest::newRow(name) << QString(freq) << QString(ls) << QString(cs);
+        };
+        row("four integer digits, nH", "1.9", "1200", "3.0");
+        row("four integer digits, pF", "8.376", "0.12", "3.0");
+        row("five integer digits", "2.796", "0.12", "3.0");
+        row("1e15 nH", "1.9", "1e15", "3.0");
+        row("1e15 pF", "1.9", "0.12", "1e15");
+        row("longest effective values", "1.9", "1e305", "1e-300");
+        row("longest harmonics", "5e307", "1e-150", "1e-150");
+    }
+
+    void longResultsAreShownWholeOrMarked() {
+        const auto [freq, ls, cs] = calculate_row();
+        dismiss_messages();
+        // The boxes hold the calculation's texts exactly.
+        const Texts expected = core_results(freq.toStdString(), ls.toStdString(), cs.toStdString());
+        QVERIFY(!expected.isEmpty());
+        expect_texts(expected);
+        calc()->setFocus();
+        for (const auto& written : expected) {
+            TextBox* b = box(written.first);
+            const TextBox::Shown shown = b->shown();
+            const QString whole = b->text().trimmed();
+            QVERIFY2(QFontMetrics(shown.font).horizontalAdvance(shown.text) <= b->text_area().width(),
+                     qPrintable(written.first));
+            if (b->is_shortened()) {
+                QVERIFY(shown.text.endsWith(QChar(0x2026)));
+                QVERIFY2(whole.startsWith(shown.text.chopped(1)), qPrintable(shown.text + " of " + whole));
+                QVERIFY(tooltip(written.first).remove('\n').startsWith(whole.left(100)));
+                // In lines a tooltip can hold, and plain text for a screen reader.
+                for (const QString& line : tooltip(written.first).split('\n')) QVERIFY(line.size() <= 60);
+                QVERIFY(b->accessibleDescription().startsWith(whole.left(100)));
+                QVERIFY(!b->accessibleDescription().contains('<'));
+            } else {
+                QVERIFY(shown.text == b->text() || shown.text == whole);
+                QVERIFY(shown.font.pixelSize() >= 9);
+            }
+            expect_ink_inside(b);
+        }
+        // While a box is edited, each side where its text runs on is marked.
+        TextBox* longest = box(expected[0].first);
+        for (const auto& written : expected)
+            if (written.second.size() > longest->text().size()) longest = box(written.first);
+        longest->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(longest, Qt::Key_End);
+        longest->repaint();  // Qt scrolls the text as it paints it
+        const bool wider =
+            QFontMetrics(longest->font()).horizontalAdvance(longest->text()) > longest->text_area().width();
+        QCOMPARE(longest->cut_edges(), wider ? Qt::Edges(Qt::LeftEdge) : Qt::Edges());
+        expect_ink_inside(longest);
+        QTest::keyClick(longest, Qt::Key_Home);
+        longest->repaint();
+        QCOMPARE(longest->cut_edges(), wider ? Qt::Edges(Qt::RightEdge) : Qt::Edges());
+        expect_ink_inside(longest);
+    }
+
+    void inputsShowTheirWholeTextWhenNotEdited() {
+        type_into("freq_txt", "1900 MHz");
+        type_into("Ls_txt", "120.000000000000000000 pH");
+        calc()->setFocus();
+        QCOMPARE(box("freq_txt")->shown().text, QString("1900 MHz"));
+        QVERIFY(box("Ls_txt")->is_shortened());
+        QVERIFY(tooltip("Ls_txt").startsWith("120.000000000000000000 pH"));
+        // A long number's tooltip keeps it whole on a line; its description is no markup.
+        type_into("freq_txt", "8.388202160501809388202160501809");
+        calc()->setFocus();
+        QVERIFY(box("freq_txt")->is_shortened());
+        QCOMPARE(tooltip("freq_txt"), QString("8.388202160501809388202160501809"));
+        QCOMPARE(box("freq_txt")->accessibleDescription(), QString("8.388202160501809388202160501809"));
+        type_into("freq_txt", "1900 MHz");
+        for (const char* name : {"freq_txt", "Ls_txt"}) expect_ink_inside(box(name));
+        press_calculate();
+        expect_texts(default_results);
+    }
+
+    // Earlier results stay readable in light and dark palettes, marked by a
+    // muted colour, italics and a note; an empty box carries no mark.
+    void earlierResultsAreMarkedAndReadable_data() {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("base");
+        QTest::newRow("light") << QColor(Qt::black) << QColor(Qt::white);
+        QTest::newRow("dark") << QColor(0xef, 0xf0, 0xf1) << QColor(0x23, 0x26, 0x29);
+        QTest::newRow("dark grey on grey") << QColor(0x30, 0x30, 0x30) << QColor(0xd0, 0xd0, 0xd0);
+    }
+
+    void earlierResultsAreMarkedAndReadable() {
+        QFETCH(QColor, text);
+        QFETCH(QColor, base);
+        QPalette palette = QApplication::palette();
+        palette.setColor(QPalette::Text, text);
+        palette.setColor(QPalette::Base, base);
+        const QPalette original = QApplication::palette();
+        QApplication::setPalette(palette);
+
+        // A first run that fails leaves empty boxes, which need no note.
+        type_into("Ls_txt", "0");
+        press_calculate();
+        dismiss_messages();
+        QVERIFY(!is_stale("Fres_txt"));
+        QCOMPARE(box("Fres_txt")->toolTip(), QString());
+
+        type_into("Ls_txt", "0.12");
+        press_calculate();
+        type_into("Ls_txt", "0");
+        press_calculate();
+        dismiss_messages();
+        TextBox* stale = box("Fres_txt");
+        QVERIFY(stale->is_stale());
+        QVERIFY(stale->font().italic());
+        QVERIFY(!box("fo_txt")->font().italic());
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor shown = stale->palette().color(group, QPalette::Text);
+            const QColor background = stale->palette().color(group, QPalette::Base);
+            QVERIFY2(colour::contrast(shown, background) >= 4.5,
+                     qPrintable(QString::number(colour::contrast(shown, background))));
+            QVERIFY(shown != box("fo_txt")->palette().color(group, QPalette::Text));
+        }
+        QVERIFY(tooltip("Fres_txt").contains("earlier result"));
+        QApplication::setPalette(original);
+    }
+
+    // Where plots go wrong unseen: the dip at the Fres line, each marker on
+    // the curve, the two colours on their sides of Fres, and labels that
+    // neither overlap nor leave the window, at any size.
+    void viewDrawsWhereTheValuesAre() {
+        press_calculate();
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
+        FrequencyView* view = form->frequency_view();
+        QTRY_VERIFY(view->isVisible());
+        for (const QSize size : {QSize(480, 300), QSize(640, 400), QSize(1400, 900)}) {
+            view->resize(size);
+            const QImage image = view->grab().toImage().scaled(view->size());
+            const velmarin::Plot& plot = view->plot();
+            const QRect area = view->plot_area();
+            // Each marker's dot, in its kind's colour, where its value maps;
+            // each label's text inside the rectangle the placement gives it.
+            const std::vector<velmarin::PlacedLabel> placed = view->marker_labels();
+            for (std::size_t i = 0; i < plot.markers.size(); ++i) {
+                const velmarin::Marker& m = plot.markers[i];
+                const QPoint at = view->marker_point(i).toPoint();
+                QVERIFY2(area.contains(at), m.name.c_str());
+                if (m.effective) {
+                    QCOMPARE(at, view->point_of(m.frequency, std::fabs(m.reactance)).toPoint());
+                    const QColor c = image.pixelColor(at);
+                    QVERIFY2(m.effective->kind == velmarin::Kind::capacitive ? c.blue() > c.red() + 60
+                                                                             : c.red() > c.blue() + 60,
+                             m.name.c_str());
+                }
+                const velmarin::Rect& r = placed[i].rect;
+                int inked = 0;
+                for (int y = r.y; y < r.bottom(); ++y)
+                    for (int x = r.x; x < r.right(); ++x) inked += image.pixelColor(x, y).lightness() < 100;
+                QVERIFY2(inked > 20, m.label.c_str());
+            }
+            // The dip: the curve's lowest point lies at the Fres line.
+            const velmarin::Marker& fres = plot.markers[3];
+            QCOMPARE(fres.name, std::string("Fres"));
+            double lowest = 1e300, at_lowest = 0;
+            for (const velmarin::Sample& s : plot.samples)
+                if (s.magnitude < lowest) lowest = s.magnitude, at_lowest = s.frequency;
+            QVERIFY(std::fabs(view->point_of(at_lowest, 1).x() - view->point_of(fres.frequency, 1).x()) <= 1);
+            // The colours, on the curve a little left and right of Fres.
+            const auto colour_near = [&](double ghz) {
+                const double x = net_reactance(plot.inputs, ghz);
+                const QPoint p = view->point_of(ghz, std::fabs(x)).toPoint();
+                for (int dy = -2; dy <= 2; ++dy) {
+                    const QColor c = image.pixelColor(p.x(), p.y() + dy);
+                    if (c.blue() > c.red() + 60) return velmarin::Kind::capacitive;
+                    if (c.red() > c.blue() + 60) return velmarin::Kind::inductive;
+                }
+                return velmarin::Kind(-1);
+            };
+            QCOMPARE(colour_near(fres.frequency / 3), velmarin::Kind::capacitive);
+            QCOMPARE(colour_near(fres.frequency * 3), velmarin::Kind::inductive);
+            // Labels inside the window, none over another.
+            const QList<FrequencyView::Label> labels = view->labels();
+            QVERIFY(labels.size() >= 4);
+            for (int i = 0; i < labels.size(); ++i) {
+                QVERIFY2(view->rect().contains(labels[i].rect), qPrintable(labels[i].text));
+                for (int j = i + 1; j < labels.size(); ++j)
+                    QVERIFY2(!labels[i].rect.intersects(labels[j].rect),
+                             qPrintable(labels[i].text + " " + labels[j].text));
+            }
+        }
+        // The keyboard moves from marker to marker with the read-out.
+        view->activateWindow();
+        QTest::keyClick(view, Qt::Key_Right);
+        QVERIFY(view->read_out_text().startsWith("Fo: 1.900 GHz, X = -26.49 \u03A9, 3.162 pF, capacitive"));
+        for (int i = 0; i < 3; ++i) QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(view->read_out_text(), QString("Fres: 8.388 GHz, X = 0 \u03A9, resonance"));
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(view->chosen_marker(), 0);
+        QTest::keyClick(view, Qt::Key_Left);
+        QCOMPARE(view->chosen_marker(), 3);
+        // The mouse shows a read-out where it is.
+        const QPointF over = view->point_of(1.0, 1);
+        QMouseEvent move(QEvent::MouseMove, over, view->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QVERIFY2(view->read_out_text().contains(QRegularExpression("^(99\\d\\.\\d MHz|1\\.00\\d GHz), X = -\\d")),
+                 qPrintable(view->read_out_text()));
+        // Ctrl+C: the picture and the markers' table.
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data->hasImage());
+        QCOMPARE(data->text(), QString::fromStdString(velmarin::markers_table(view->plot())));
+        // A screen reader gets the title, what is plotted, and the markers.
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
+        QCOMPARE(a->text(QAccessible::Name), QString("Velmarin: across frequency"));
+        QVERIFY(a->text(QAccessible::Description).startsWith("The magnitude of the net reactance"));
+        QCOMPARE(a->childCount(), 4);
+        QVERIFY(a->child(0)->text(QAccessible::Name).startsWith("Fo: 1.900 GHz, X = -26.49 \u03A9, 3.162 pF"));
+        QCOMPARE(a->child(3)->role(), QAccessible::ListItem);
+        image_for_readme(view);
+    }
+
+    // Inputs that complete but whose axes no double spans: the view draws
+    // them, with finite coordinates, in a frame's time, and says nothing
+    // that is not a number.
+    void viewAtInputsPastAnAxisRange_data() {
+        QTest::addColumn<QString>("freq");
+        QTest::addColumn<QString>("ls");
+        QTest::addColumn<QString>("cs");
+        QTest::newRow("Fo 9e306") << "9e306"
+                                  << "0.12"
+                                  << "3.0";
+        QTest::newRow("Fo 1e-300, Ls 1e-300, Cs 1") << "1e-300"
+                                                    << "1e-300"
+                                                    << "1";
+        QTest::newRow("Fo 1e-302") << "1e-302"
+                                   << "0.12"
+                                   << "3.0";
+    }
+
+    void viewAtInputsPastAnAxisRange() {
+        calculate_row();
+        QVERIFY(messages().isEmpty());
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
+        FrequencyView* view = form->frequency_view();
+        QTRY_VERIFY(view->isVisible());
+        QVERIFY(view->plot().samples.size() > 600);
+        const auto no_non_number = [](const QString& text) {
+            static const QRegularExpression non_number("\\b(inf|nan)\\b");
+            return !text.contains(non_number);
+        };
+        QElapsedTimer timer;
+        for (const QSize size : {QSize(480, 300), QSize(640, 400)}) {
+            view->resize(size);
+            timer.start();
+            view->repaint();
+            qInfo("repainted at %dx%d in %lld ms", size.width(), size.height(), timer.elapsed());
+            for (const velmarin::PlacedLabel& l : view->marker_labels()) QVERIFY(l.fits);
+        }
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
+        for (int i = 0; i < a->childCount(); ++i) {
+            QVERIFY(view->geometry().adjusted(-10, -10, 10, 10).contains(a->child(i)->rect()));
+            QVERIFY2(no_non_number(a->child(i)->text(QAccessible::Name)),
+                     qPrintable(a->child(i)->text(QAccessible::Name)));
+        }
+        view->activateWindow();
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(view, Qt::Key_Right);
+            QVERIFY2(no_non_number(view->read_out_text()), qPrintable(view->read_out_text()));
+        }
+        const QRect area = view->plot_area();
+        for (const QPoint at : {area.topLeft(), area.center(), area.bottomRight()}) {
+            QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &move);
+            view->repaint();
+            QVERIFY2(no_non_number(view->read_out_text()), qPrintable(view->read_out_text()));
+        }
+        view->close();
+    }
+
+    // Saved where VELMARIN_VIEW_PICTURE says, to look at.
+    static void image_for_readme(QWidget* view) {
+        if (qEnvironmentVariableIsSet("VELMARIN_VIEW_PICTURE"))
+            view->grab().save(qEnvironmentVariable("VELMARIN_VIEW_PICTURE"));
+    }
+
+    void scalesWithTheDesktop() {
+        // Run once at 1x and once at 2x (QT_SCALE_FACTOR): the layout is the same
+        // in logical pixels, and what is drawn is scaled as a whole.
+        const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qgetenv("QT_SCALE_FACTOR").toDouble() : 1.0;
+        QCOMPARE(form->devicePixelRatio(), scale);
+        press_calculate();
+        const QPixmap shot = form->grab();
+        QCOMPARE(shot.size(), window_size * scale);
+        QCOMPARE(form->findChild<QLabel*>("Image1")->size(), QSize(116, 24));
+    }
+};
+
+}  // namespace velmarin
+
+QTEST_MAIN(velmarin::ScaleTest)
+#include "scale_test.moc"

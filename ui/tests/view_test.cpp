@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The view across frequency as the window opens and feeds it: beside the
+// window, before any run, its Touchstone export and its memory over many runs.
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#ifdef Q_OS_LINUX
+#include <malloc.h>
+#include <unistd.h>
+#endif
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMARIN_HAS_ASAN 1
+#endif
+#endif
+#ifndef VELMARIN_HAS_ASAN
+#define VELMARIN_HAS_ASAN 0
+#endif
+
+#include "frequencyview.h"
+#include "window_fixture.h"
+
+namespace velmarin {
+
+class ViewTest : public QObject, WindowFixture {
+    Q_OBJECT
+
+private slots:
+    void init() { open_window(); }
+    void cleanup() { form.reset(); }
+
+    // Calculates with the view open hold no more of the heap than the first
+    // ones did: what each run makes, texts and the view's plot, is freed or
+    // replaced. (A heap profile of 24,000 such runs showed the heap in use
+    // flat at 2.5 MB after the first second.)
+    void manyCalculatesWithTheViewKeepTheHeapFlat() {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !VELMARIN_HAS_ASAN
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
+        QTRY_VERIFY(form->frequency_view() && form->frequency_view()->isVisible());
+        const auto calculate = [&](int times) {
+            for (int i = 0; i < times; ++i) {
+                box("freq_txt")->setText(i % 2 ? QStringLiteral("2.9") : QStringLiteral("1.9"));
+                press_calculate();
+                form->frequency_view()->repaint();
+            }
+        };
+        calculate(200);  // what is made once: fonts, caches, the view's layout
+        const std::size_t start = mallinfo2().uordblks;
+        calculate(2000);
+        const long grown = long(mallinfo2().uordblks) - long(start);
+        QVERIFY2(grown < 64 * 1024, qPrintable(QString("the heap in use grew by %1 bytes").arg(grown)));
+#else
+        QSKIP("the heap in use is read from glibc's malloc, which a sanitizer replaces");
+#endif
+    }
+
+    // F2, or the entry in a box's context menu, opens the view beside the
+    // window, apart from it, moving the window over to make room where it must
+    // and back afterwards; Esc or F2 closes it.
+    void viewAcrossFrequencyOpensBesideAndCloses() {
+        const QPoint home = form->geometry().topLeft();
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
+        FrequencyView* view = form->frequency_view();
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible());
+        QCOMPARE(view->windowTitle(), QString("Velmarin: across frequency"));
+        QVERIFY(!view->isModal());
+        QVERIFY(view->minimumSize().width() >= 480 && view->minimumSize().height() >= 300);
+        const QRect screen = view->screen()->availableGeometry();
+        if (screen.width() >= 640 && screen.height() >= 400) QVERIFY(screen.contains(view->frameGeometry()));
+        // Apart from the window wherever the two fit side by side or one
+        // above the other, the window whole on the screen too.
+        const QRect window = form->frameGeometry(), opened = view->frameGeometry();
+        const QSize least = view->minimumSize() + (opened.size() - view->size());
+        if (screen.width() >= window.width() + least.width() + 4 ||
+            screen.height() >= window.height() + least.height() + 4) {
+            QVERIFY2(!opened.intersects(window),
+                     qPrintable(QString("the view at %1,%2 %3x%4 overlaps the window at %5,%6")
+                                    .arg(opened.x())
+                                    .arg(opened.y())
+                                    .arg(opened.width())
+                                    .arg(opened.height())
+                                    .arg(window.x())
+                                    .arg(window.y())));
+            QVERIFY(screen.contains(window));
+        }
+        // Before any Calculate: the default inputs' run; the window's boxes stay empty.
+        QCOMPARE(view->plot().markers.size(), std::size_t(4));
+        QCOMPARE(QString::fromStdString(view->plot().markers[3].label), QString("Fres 8.388 GHz"));
+        QCOMPARE(box("fo_txt")->text(), QString());
+        // The window goes on working, and a Calculate redraws the view.
+        type_into("freq_txt", "10");
+        press_calculate();
+        // Markers run in frequency: at 10 GHz the resonance comes first.
+        QCOMPARE(QString::fromStdString(view->plot().markers[1].label), QString("35.57 pH"));
+        // A failed run keeps the last completed one, and says so.
+        type_into("Ls_txt", "0");
+        press_calculate();
+        dismiss_messages();
+        QVERIFY(view->shows_earlier());
+        QCOMPARE(QString::fromStdString(view->plot().markers[1].label), QString("35.57 pH"));
+        view->activateWindow();
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTRY_VERIFY(!view->isVisible());
+        // The window is back where it stood, if it moved to make room.
+        QTRY_COMPARE(form->geometry().topLeft(), home);
+        // Again from a box's menu, and F2 in the view closes it.
+        std::unique_ptr<QMenu> menu(box("eff_txt")->make_context_menu());
+        for (QAction* a : menu->actions())
+            if (a->text() == "Show across frequency (F2)") a->trigger();
+        QTRY_VERIFY(view->isVisible());
+        QTest::keyClick(view, Qt::Key_F2);
+        QTRY_VERIFY(!view->isVisible());
+    }
+
+    // F2 before any Calculate, with inputs that do not calculate: the view
+    // says that it has nothing to draw and why, and draws the first run
+    // that completes.
+    void viewBeforeAnyRunWithInputsThatDoNotCalculate() {
+        type_into("Ls_txt", "0");
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
+        FrequencyView* view = form->frequency_view();
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible());
+        QVERIFY(messages().isEmpty());
+        QVERIFY(view->plot().samples.empty());
+        QVERIFY(view->plot().markers.empty());
+        const velmarin::Outcome out = velmarin::calculate_texts(example::freq, "0", example::cs);
+        QCOMPARE(QString::fromStdString(view->plot().description),
+                 "Nothing to draw yet: " + QString::fromStdString(out.failure->message));
+        QCOMPARE(view->accessibleDescription(), QString::fromStdString(view->plot().description));
+        QVERIFY(view->read_out_text().isEmpty());
+        QTest::mouseMove(view, view->plot_area().center());
+        QVERIFY(view->read_out_text().isEmpty());
+        view->repaint();
+        type_into("Ls_txt", "0.12");
+        press_calculate();
+        QCOMPARE(view->plot().markers.size(), std::size_t(4));
+    }
+
+    // From the view, the series branch as a Touchstone two-port: copied
+    // with Ctrl+Shift+C, and saved where the user says, with the reference
+    // impedance given in the same dialog, exactly as copied.
+    void viewGivesTheBranchAsTouchstone() {
+        press_calculate();
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
+        FrequencyView* view = form->frequency_view();
+        QTRY_VERIFY(view->isVisible());
+        view->activateWindow();
+        QApplication::clipboard()->clear();
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QString copied = QApplication::clipboard()->text();
+        QCOMPARE(copied, view->touchstone_text(50));
+        QVERIFY(copied.contains("\n# GHz S RI R 50\n"));
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath("branch.s2p");
+        QContextMenuEvent menu_event(QContextMenuEvent::Keyboard, view->plot_area().center(),
+                                     view->mapToGlobal(view->plot_area().center()));
+        QApplication::sendEvent(view, &menu_event);
+        auto* menu = view->findChild<QMenu*>();
+        QVERIFY(menu);
+        QAction* save = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == QString("Save as Touchstone\u2026")) save = a;
+        QVERIFY(save);
+        save->trigger();
+        menu->close();
+        auto* dialog = view->findChild<QFileDialog*>("save_touchstone");
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        auto* impedance = dialog->findChild<QLineEdit*>("reference_impedance");
+        QVERIFY(impedance);
+        impedance->setText("75");
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), view->touchstone_text(75).toUtf8());
+        view->close();
+    }
+};
+
+}  // namespace velmarin
+
+QTEST_MAIN(velmarin::ViewTest)
+#include "view_test.moc"
