@@ -65,6 +65,16 @@ WAYLAND_COMPOSITORS = {
 }
 
 
+def required_program(window_manager):
+    """What a session under this window manager or compositor needs
+    installed: its program, and the Debian package that has it."""
+    if window_manager in WINDOW_MANAGERS:
+        command, _, package = WINDOW_MANAGERS[window_manager]
+        return command[0], package
+    _, _, package, binary = WAYLAND_COMPOSITORS[window_manager]
+    return binary, package
+
+
 def marked_processes(mark):
     """The processes whose environment carries the mark, as (pid, command line)."""
     found = []
