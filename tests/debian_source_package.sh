@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the source as Debian does
 # (dpkg-buildpackage -us -uc -b, tests run), checks it with lintian as a
-# distribution does, and checks that it holds Debian's own changelog and
-# copyright file and no second changelog.
+# distribution does, checks that it holds Debian's own changelog and
+# copyright file and no second changelog, and runs the package's own tests
+# (the autopkgtests in debian/tests) against it.
 #
 # Usage: debian_source_package.sh SOURCE WORK VERSION
 set -euo pipefail
@@ -31,10 +32,19 @@ changelogs=$(grep -c '/usr/share/doc/velmarin/changelog' <<<"$listing")
 cmp -s <(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/velmarin/changelog.gz | gzip -dc) \
     "$source/debian/changelog" || fail "the installed changelog is not debian/changelog"
 
+# The package's own tests (debian/tests), run against the package built:
+# its files unpacked into a root of their own, its program first on PATH.
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+for t in $(sed -n 's/^Tests: //p' "$source/debian/tests/control"); do
+    (cd "$tree" && PATH="$root/usr/bin:$PATH" "debian/tests/$t") || fail "the package's test $t failed"
+done
+
 # No error, no warning; informational and pedantic tags are shown, not fatal.
 report=$(lintian -EvIL +pedantic "$changes" 2>&1) || true
 if grep -E '^[EW]: ' <<<"$report"; then
     fail "lintian reports errors or warnings (above)"
 fi
 grep -E '^[IPX]: ' <<<"$report" || true
-echo "PASS: dpkg-buildpackage built $(basename "$deb"), its tests passed, and lintian reports no error or warning"
+echo "PASS: dpkg-buildpackage built $(basename "$deb"), its tests and the package's own passed, and lintian" \
+    "reports no error or warning"

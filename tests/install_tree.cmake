@@ -51,6 +51,17 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "appstreamcli validate --pedantic: ${out}")
 endif()
 
+# Each screenshot the metainfo names is one of the documentation's pictures.
+file(STRINGS ${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml images REGEX "<image ")
+if(NOT images)
+    message(FATAL_ERROR "the metainfo names no screenshot")
+endif()
+foreach(image IN LISTS images)
+    if(NOT image MATCHES "/docs/([^/<]+)</image>" OR NOT EXISTS ${SOURCE}/docs/${CMAKE_MATCH_1})
+        message(FATAL_ERROR "the metainfo's screenshot is not a picture in docs/: ${image}")
+    endif()
+endforeach()
+
 file(STRINGS ${PREFIX}/share/applications/${APP_ID}.desktop icon REGEX "^Icon=")
 if(NOT icon STREQUAL "Icon=${APP_ID}")
     message(FATAL_ERROR "the desktop entry names ${icon}, not the installed icon")

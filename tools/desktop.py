@@ -178,10 +178,12 @@ class Desktop:
         return upper.id in stack and lower.id in stack and stack.index(upper.id) > stack.index(lower.id)
 
     def program_windows(self):
-        """The program's windows that the window manager has on screen."""
+        """The program's windows that the window manager has on screen; with
+        no window manager, those the X server shows."""
         found = []
         clients = self.root.get_full_property(self.atom("_NET_CLIENT_LIST"), Xatom.WINDOW)
-        for w in (self.d.create_resource_object("window", i) for i in (clients.value if clients else [])):
+        ids = clients.value if clients else [w.id for w in self.root.query_tree().children]
+        for w in (self.d.create_resource_object("window", i) for i in ids):
             try:
                 if w.get_attributes().map_state != X.IsViewable:
                     continue

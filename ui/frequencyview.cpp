@@ -28,8 +28,8 @@
 #include <utility>
 #include <vector>
 
-#include "qcolour.h"
 #include "companion.h"
+#include "qcolour.h"
 #include "touchstone.h"
 
 namespace velmarin {

@@ -5,9 +5,9 @@
 
 #include <iterator>
 
-#include "qcolour.h"
 #include "desktop_theme.h"
 #include "prepared_qimage.h"
+#include "qcolour.h"
 
 namespace velmarin {
 
