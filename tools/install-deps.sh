@@ -27,6 +27,7 @@ test_packages=(
     dbus-daemon at-spi2-core python3-pyatspi   # with its own session bus, read back by a screen reader
     dbus-x11                               # what launches a bus where there is none, which the program must not use
     xclip                                  # reading the clipboard back as another program pastes it
+    python3-dbus qt6-wayland               # the window's sharpness at 1.25x to 2x in KDE's Wayland session
     libreoffice-calc-nogui gnumeric locales   # spreadsheets pasting the copy, in English, German and French
     desktop-file-utils appstream appstream-compose   # the desktop entry, the metainfo, a software-centre catalogue
     lintian devscripts                     # checking the package as Debian does (lintian, hardening-check)

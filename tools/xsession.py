@@ -94,9 +94,15 @@ def marked_processes(mark):
 
 
 class Session:
-    def __init__(self, window_manager=None, screen="1280x800", display_number=None):
+    def __init__(self, window_manager=None, screen="1280x800", display_number=None, scale=1, x11_scales_itself=False):
         """window_manager: a name from WINDOW_MANAGERS or WAYLAND_COMPOSITORS, or None for none.
-        display_number: the X display to run on (an X11 session only), else the first free one."""
+        display_number: the X display to run on (an X11 session only), else the first free one.
+        scale, x11_scales_itself (KDE's Wayland session only): the screen's scale, and whether X11
+        programs draw at it themselves (KDE's "Apply scaling themselves") rather than being enlarged
+        by the compositor, its default."""
+        if (scale != 1 or x11_scales_itself) and window_manager != "kwin-wayland":
+            raise ValueError("only KDE's Wayland session is given a scale here")
+        self.scale, self.x11_scales_itself = scale, x11_scales_itself
         self.home = tempfile.mkdtemp(prefix="velmarin-session-")
         self.mark = "VELMARIN_SESSION=" + uuid.uuid4().hex
         run = os.path.join(self.home, "run")
@@ -166,7 +172,18 @@ class Session:
             os.mkdir(os.path.join(self.home, "bin"))
             path = shutil.copy(path, os.path.join(self.home, "bin", binary))
         self.env.update(extra, XDG_SESSION_TYPE="wayland")
-        self.start(command(path, screen, program), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        arguments = command(path, screen, program)
+        if self.scale != 1:
+            arguments[1:1] = ["--scale", f"{self.scale:g}"]
+        if self.x11_scales_itself:
+            os.makedirs(self.env["XDG_CONFIG_HOME"], exist_ok=True)
+            with open(os.path.join(self.env["XDG_CONFIG_HOME"], "kwinrc"), "w") as f:
+                f.write(f"[Xwayland]\nScale={self.scale:g}\n")
+        if name == "kwin-wayland":
+            # Screenshots for the session's own scripts (capture_screen), which
+            # KWin otherwise grants only to programs its desktop entries name.
+            self.env["KWIN_SCREENSHOT_NO_PERMISSION_CHECKS"] = "1"
+        self.start(arguments, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 30
         while not os.path.exists(told):
             if time.monotonic() > deadline:
@@ -235,3 +252,19 @@ class Session:
                 pass
         shutil.rmtree(self.home, ignore_errors=True)
         return left
+
+
+def capture_screen(session):
+    """What KDE's compositor shows on its screen, in the screen's own pixels:
+    (width, height, stride, BGRA bytes)."""
+    import dbus  # python3-dbus; only this needs it
+    bus = dbus.bus.BusConnection(session.env["DBUS_SESSION_BUS_ADDRESS"])
+    shots = dbus.Interface(bus.get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2"), "org.kde.KWin.ScreenShot2")
+    read_end, write_end = os.pipe()
+    try:
+        meta = shots.CaptureScreen("Virtual-0", {"native-resolution": True}, dbus.types.UnixFd(write_end))
+    finally:
+        os.close(write_end)
+    with os.fdopen(read_end, "rb") as f:
+        data = f.read()
+    return int(meta["width"]), int(meta["height"]), int(meta["stride"]), data

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the desktop tests know of the window, written by the window itself:
-// its size, and each box's name, accessible name, what it holds and where it
-// stands. The tests read this rather than restate it.
+// its size and background colour, each box's name, accessible name, what it
+// holds and where it stands, and each caption's name, text and place. The
+// tests read this rather than restate it.
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <cstdio>
@@ -49,7 +51,22 @@ int main(int argc, char** argv) {
                                  {"width", g.width()},
                                  {"height", g.height()}});
     }
-    const QJsonObject facts{{"width", window.width()}, {"height", window.height()}, {"boxes", boxes}};
+    QJsonArray captions;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->text().isEmpty()) continue;  // the picture
+        const QRect g = label->geometry();
+        captions.append(QJsonObject{{"name", label->objectName()},
+                                    {"text", label->text()},
+                                    {"x", g.x()},
+                                    {"y", g.y()},
+                                    {"width", g.width()},
+                                    {"height", g.height()}});
+    }
+    const QJsonObject facts{{"width", window.width()},
+                            {"height", window.height()},
+                            {"background", window.palette().color(QPalette::Window).name()},
+                            {"boxes", boxes},
+                            {"captions", captions}};
     const QByteArray json = QJsonDocument(facts).toJson(QJsonDocument::Indented);
     return std::fwrite(json.constData(), 1, std::size_t(json.size()), stdout) == std::size_t(json.size()) ? 0 : 1;
 }
