@@ -322,7 +322,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     texts[2] = rest;
 
-    check_outcome(velmarin::calculate(texts[0], texts[1], texts[2]));
+    check_outcome(velmarin::calculate_texts(texts[0], texts[1], texts[2]));
     check_reading(texts[0], velmarin::frequency, frequency_units);
     check_reading(texts[1], velmarin::inductance, inductance_units);
     check_reading(texts[2], velmarin::capacitance, capacitance_units);

@@ -14,23 +14,9 @@
 
 #include <utility>
 
-#ifdef Q_OS_LINUX
-#include <malloc.h>
-#include <unistd.h>
-#endif
-
 #ifdef Q_OS_WIN
 #include <ole2.h>
 #include <windows.h>
-#endif
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELMARIN_HAS_ASAN 1
-#endif
-#endif
-#ifndef VELMARIN_HAS_ASAN
-#define VELMARIN_HAS_ASAN 0
 #endif
 
 #include "window_fixture.h"
@@ -343,13 +329,7 @@ private slots:
     // However many failures are reported, the program keeps one message and
     // nothing of each: resident memory stays where it was.
     void manyFailureMessagesKeepMemoryFlat() {
-#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__) && !VELMARIN_HAS_ASAN
-        const auto resident_kib = [] {
-            QFile statm("/proc/self/statm");
-            if (!statm.open(QIODevice::ReadOnly)) return -1L;
-            const QList<QByteArray> fields = statm.readAll().split(' ');
-            return fields.value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
-        };
+#if VELMARIN_READS_RESIDENT_MEMORY
         type_into("Ls_txt", "0");
         const auto fail_and_dismiss = [&](int times) {
             for (int i = 0; i < times; ++i) {

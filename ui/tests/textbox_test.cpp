@@ -6,20 +6,6 @@
 #include <QMenu>
 #include <QScreen>
 
-#ifdef Q_OS_LINUX
-#include <malloc.h>
-#include <unistd.h>
-#endif
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELMARIN_HAS_ASAN 1
-#endif
-#endif
-#ifndef VELMARIN_HAS_ASAN
-#define VELMARIN_HAS_ASAN 0
-#endif
-
 #include "window_fixture.h"
 
 namespace velmarin {
@@ -94,12 +80,7 @@ private slots:
         const QString huge(50'000'000, '7');  // 100 MB of UTF-16
         QApplication::clipboard()->setText(huge);
         const QString before = box("Cs_txt")->text();
-#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__) && !VELMARIN_HAS_ASAN
-        const auto resident_kib = [] {
-            QFile statm("/proc/self/statm");
-            if (!statm.open(QIODevice::ReadOnly)) return -1L;
-            return statm.readAll().split(' ').value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
-        };
+#if VELMARIN_READS_RESIDENT_MEMORY
         const long start = resident_kib();
 #endif
         QElapsedTimer timer;
@@ -121,7 +102,7 @@ private slots:
         QCOMPARE(box("Cs_txt")->text(), before);
         QVERIFY(box("Cs_txt")->isUndoAvailable() == false);
         qInfo("two refused 100 MB pastes took %lld ms", timer.elapsed());
-#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__) && !VELMARIN_HAS_ASAN
+#if VELMARIN_READS_RESIDENT_MEMORY
         QApplication::clipboard()->clear();
         const long grown = resident_kib() - start;
         QVERIFY2(grown < 8 * 1024, qPrintable(QString("resident memory grew by %1 KiB").arg(grown)));

@@ -10,20 +10,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
-#ifdef Q_OS_LINUX
-#include <malloc.h>
-#include <unistd.h>
-#endif
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELMARIN_HAS_ASAN 1
-#endif
-#endif
-#ifndef VELMARIN_HAS_ASAN
-#define VELMARIN_HAS_ASAN 0
-#endif
-
 #include "frequencyview.h"
 #include "window_fixture.h"
 
@@ -41,7 +27,7 @@ private slots:
     // replaced. (A heap profile of 24,000 such runs showed the heap in use
     // flat at 2.5 MB after the first second.)
     void manyCalculatesWithTheViewKeepTheHeapFlat() {
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !VELMARIN_HAS_ASAN
+#if VELMARIN_READS_HEAP
         QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
         QTRY_VERIFY(form->frequency_view() && form->frequency_view()->isVisible());
         const auto calculate = [&](int times) {

@@ -17,12 +17,46 @@
 #include <memory>
 #include <string_view>
 
+#ifdef Q_OS_LINUX
+#include <QFile>
+
+#include <malloc.h>
+#include <unistd.h>
+#endif
+
 #include "form1.h"
 #include "qcolour.h"
 #include "textbox.h"
 #include "worked_example.h"
 
+// What the memory tests read: resident pages from /proc, the heap in use from
+// glibc's malloc; neither where a sanitizer's own heap grows by design.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMARIN_UNDER_ASAN 1
+#endif
+#endif
+#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__) && !defined(VELMARIN_UNDER_ASAN)
+#define VELMARIN_READS_RESIDENT_MEMORY 1
+#else
+#define VELMARIN_READS_RESIDENT_MEMORY 0
+#endif
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(VELMARIN_UNDER_ASAN)
+#define VELMARIN_READS_HEAP 1
+#else
+#define VELMARIN_READS_HEAP 0
+#endif
+
 namespace velmarin {
+
+#if VELMARIN_READS_RESIDENT_MEMORY
+// The process's resident memory in KiB.
+inline long resident_kib() {
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly)) return -1L;
+    return statm.readAll().split(' ').value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+#endif
 
 namespace example = velmarin::worked_example;
 
