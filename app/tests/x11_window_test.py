@@ -25,13 +25,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from desktop import Checks, Desktop, Programs, Reader, Rect, contrast, how_it_ended  # noqa: E402
 from xsession import WAYLAND_COMPOSITORS, Session, required_program  # noqa: E402
 
-# A known fault, kept out of the run until its issue is mended: under xfwm4,
-# on a busy machine, the keyboard can stay with the window manager when a
-# companion window closes, whatever the program asks, which would stop the
-# phases after it.
-XFWM4_KEYBOARD_FAULT = ("issue 23: under xfwm4 the keyboard can stay with the window manager when the view or the "
-                        "design window closes")
-
 
 def ink_reaches_an_edge(rows):
     """Whether ink stands in both outermost columns of a box's contents (its
@@ -430,9 +423,6 @@ class WindowTest:
                       self.as_a_screen_reader_sees_it, self.long_results_and_the_copy, self.the_longest_text,
                       self.the_view_across_frequency, self.the_design_window, self.a_failure_message,
                       self.started_again, self.closing_ends_the_program, self.without_a_session_bus]
-            if self.wm == "xfwm4":
-                print(f"KNOWN FAULT ({XFWM4_KEYBOARD_FAULT}): the view and the design window are not tried")
-                phases = [p for p in phases if p not in (self.the_view_across_frequency, self.the_design_window)]
             for phase in phases:
                 if not self.checks.run_phase(phase.__name__, phase, s):
                     break  # the phases after it build on what it found
@@ -546,8 +536,7 @@ class WindowTest:
                                              timeout=5)
                 check(front, f"on {what} {'the window' if first == main_window else 'the view'} activated stays "
                       "behind")
-            # Closed by its close box, as the window manager closes it (the
-            # keyboard is another matter under xfwm4: see XFWM4_KEYBOARD_FAULT).
+            # Closed by its close box, as the window manager closes it.
             desktop.close(view)
             self.checks.wait_for(f"the view to close on {what}", lambda: len(desktop.program_windows()) == 1)
             back = self.checks.wait_for(f"the window back on {what}", lambda: desktop.frame(main_window) == home)
