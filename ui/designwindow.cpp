@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "companion.h"
+#include "qstring.h"
 #include "textbox.h"
 
 namespace velmarin {
@@ -26,13 +27,12 @@ namespace {
 
 const QKeyCombination copy_key(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_C);
 
-QString from(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string text_of(const QLineEdit* box) { return box->text().toStdString(); }
 
 template <std::size_t N>
 QComboBox* choices(const std::array<std::string_view, N>& names, const QString& accessible, QWidget* parent) {
     auto* box = new QComboBox(parent);
-    for (const std::string_view n : names) box->addItem(from(n));
+    for (const std::string_view n : names) box->addItem(qstring(n));
     box->setAccessibleName(accessible);
     return box;
 }
@@ -142,17 +142,17 @@ void DesignWindow::refresh() {
         w->setVisible(r.goal == Goal::effective);
     for (QWidget* w : {static_cast<QWidget*>(margin_row_), static_cast<QWidget*>(margin_)})
         w->setVisible(capacitive_goal);
-    if (!capacitive_goal) target_->setAccessibleName(from(screen_.target_name));
+    if (!capacitive_goal) target_->setAccessibleName(qstring(screen_.target_name));
     const std::string_view other = part_names[r.part == Part::cs ? 1 : 0];
-    tolerance_->setAccessibleName("Tolerance of " + from(part_names[std::size_t(r.part)]));
-    other_tolerance_->setAccessibleName("Tolerance of " + from(other));
-    answer_->setText(from(screen_.answer));
-    answer_->setAccessibleDescription(from(screen_.answer));
+    tolerance_->setAccessibleName("Tolerance of " + qstring(part_names[std::size_t(r.part)]));
+    other_tolerance_->setAccessibleName("Tolerance of " + qstring(other));
+    answer_->setText(qstring(screen_.answer));
+    answer_->setAccessibleDescription(qstring(screen_.answer));
 
     model_->clear();
     model_->setColumnCount(int(screen_.columns.size()));
     QStringList headers;
-    for (const std::string& c : screen_.columns) headers << from(c);
+    for (const std::string& c : screen_.columns) headers << qstring(c);
     model_->setHorizontalHeaderLabels(headers);
     model_->setRowCount(int(screen_.candidates.size()));
     const int count = int(screen_.candidates.size());
@@ -168,11 +168,11 @@ void DesignWindow::refresh() {
         use->setVisible(i < count);
         if (i >= count) continue;
         const Candidate& c = screen_.candidates[std::size_t(i)];
-        use->setText(from(c.use_label));
-        use->setAccessibleDescription(from(c.description));
+        use->setText(qstring(c.use_label));
+        use->setAccessibleDescription(qstring(c.description));
         for (int j = 0; j < int(c.cells.size()); ++j) {
-            auto* item = new QStandardItem(from(c.cells[std::size_t(j)]));
-            item->setData(from(c.description), Qt::AccessibleDescriptionRole);
+            auto* item = new QStandardItem(qstring(c.cells[std::size_t(j)]));
+            item->setData(qstring(c.description), Qt::AccessibleDescriptionRole);
             item->setEditable(false);
             model_->setItem(i, j, item);
         }
@@ -187,8 +187,8 @@ void DesignWindow::use_row(int row) {
 
 void DesignWindow::copy_table() {
     auto* data = new QMimeData;
-    data->setText(from(screen_.table.text));
-    data->setHtml(from(screen_.table.html));
+    data->setText(qstring(screen_.table.text));
+    data->setHtml(qstring(screen_.table.html));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 

@@ -26,6 +26,7 @@
 #include "picture.h"
 #include "placement.h"
 #include "prepared_qimage.h"
+#include "qstring.h"
 #include "text.h"
 #include "textbox.h"
 #include "ui_form1.h"
@@ -35,7 +36,6 @@ namespace velmarin {
 
 namespace {
 
-QString from(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string text_of(const QLineEdit* box) { return box->text().toStdString(); }
 
 QPixmap pixmap_of(const PreparedImage& image) { return QPixmap::fromImage(qimage_of(image)); }
@@ -103,9 +103,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>(
     setWindowIcon(icon);
 
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-        outputs[i] = findChild<TextBox*>(from(result_boxes[i].name));
+        outputs[i] = findChild<TextBox*>(qstring(result_boxes[i].name));
         Q_ASSERT_X(outputs[i], "Form1", "the stored design lacks a result box");
-        outputs[i]->setAccessibleName(from(result_boxes[i].accessible_name));
+        outputs[i]->setAccessibleName(qstring(result_boxes[i].accessible_name));
     }
     for (TextBox* box : findChildren<TextBox*>())
         connect(box, &TextBox::refused, this, [this, box](qsizetype length) {
@@ -245,16 +245,16 @@ ViewScreen Form1::view_screen() {
 void Form1::render(const Screen& screen) {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const BoxScreen& b = screen.boxes[i];
-        if (b.text) outputs[i]->setText(from(*b.text));
-        outputs[i]->set_stale_note(from(b.note));
-        outputs[i]->set_detail(from(b.description));
+        if (b.text) outputs[i]->setText(qstring(*b.text));
+        outputs[i]->set_stale_note(qstring(b.note));
+        outputs[i]->set_detail(qstring(b.description));
     }
     // Pressing Calculate changes ten boxes away from the focus: a screen
     // reader hears what came of it from the button (Qt tells it the
     // description changed).
-    ui->calc->setAccessibleDescription(from(screen.summary));
+    ui->calc->setAccessibleDescription(qstring(screen.summary));
     if (screen.view) frequency_view_->show_screen(*screen.view);
-    if (screen.message) report(QStringLiteral("Velmarin: cannot calculate"), from(*screen.message));
+    if (screen.message) report(QStringLiteral("Velmarin: cannot calculate"), qstring(*screen.message));
 }
 
 void Form1::toggle_frequency_view() {
@@ -333,8 +333,8 @@ void Form1::copy_all_results() {
     // Numbers as a spreadsheet of the user's locale reads them from text.
     const Table table = session.table(shown, QLocale().decimalPoint().toStdString());
     auto* data = new QMimeData;
-    data->setText(from(table.text));
-    data->setHtml(from(table.html));
+    data->setText(qstring(table.text));
+    data->setHtml(qstring(table.html));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 

@@ -30,13 +30,12 @@
 
 #include "companion.h"
 #include "qcolour.h"
+#include "qstring.h"
 #include "touchstone.h"
 
 namespace velmarin {
 
 namespace {
-
-QString from(const std::string& s) { return QString::fromStdString(s); }
 
 // Room around the plot: for the tick labels at the left and below, and for
 // the note and the legend above.
@@ -67,7 +66,7 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name || !isValid()) return {};
-        return from(marker_read_out(view_->plot(), std::size_t(index_)));
+        return qstring(marker_read_out(view_->plot(), std::size_t(index_)));
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
@@ -104,7 +103,7 @@ public:
         return -1;
     }
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Description) return from(view()->plot().description);
+        if (t == QAccessible::Description) return qstring(view()->plot().description);
         return QAccessibleWidget::text(t);
     }
 
@@ -136,7 +135,7 @@ void FrequencyView::show_screen(ViewScreen screen) {
     plot_ = std::move(screen.plot);
     earlier_ = screen.earlier;
     chosen_ = std::min(chosen_, int(plot_.markers.size()) - 1);
-    setAccessibleDescription(from(plot_.description));
+    setAccessibleDescription(qstring(plot_.description));
     lay_out();
     update();
 }
@@ -144,7 +143,7 @@ void FrequencyView::show_screen(ViewScreen screen) {
 void FrequencyView::lay_out() {
     const QFontMetrics m(font());
     int widest = 0;
-    for (const Tick& t : plot_.x_ticks) widest = std::max(widest, m.horizontalAdvance(from(t.label)));
+    for (const Tick& t : plot_.x_ticks) widest = std::max(widest, m.horizontalAdvance(qstring(t.label)));
     const int top = m.height() + 2 * gap;  // the note and the legend
     // The tick labels and, outside them, the axes' titles: the y axis's
     // turned along the left edge.
@@ -193,14 +192,14 @@ QList<FrequencyView::Label> FrequencyView::tick_labels(const QRect& a) const {
     for (const bool decades : {true, false}) {
         for (const Tick& t : plot_.f_ticks) {
             if (t.decade != decades) continue;
-            const QString text = from(t.label);
+            const QString text = qstring(t.label);
             const int x = qRound(point_of(t.value, plot_.x_min).x()), w = m.horizontalAdvance(text);
             const QRect r(x - w / 2, a.bottom() + gap, w, m.height());
             if (fits(r)) placed.append({text, r});
         }
         for (const Tick& t : plot_.x_ticks) {
             if (t.decade != decades) continue;
-            const QString text = from(t.label);
+            const QString text = qstring(t.label);
             const int y = qRound(point_of(plot_.f_min, t.value).y()), w = m.horizontalAdvance(text);
             const QRect r(a.left() - gap - w, y - m.height() / 2, w, m.height());
             if (fits(r)) placed.append({text, r});
@@ -214,15 +213,15 @@ QList<FrequencyView::Label> FrequencyView::labels() const { return tick_labels(p
 std::vector<PlacedLabel> FrequencyView::marker_labels() const {
     const QFontMetrics m(font());
     std::vector<int> widths;
-    for (const Marker& mk : plot_.markers) widths.push_back(m.horizontalAdvance(from(mk.label)));
+    for (const Marker& mk : plot_.markers) widths.push_back(m.horizontalAdvance(qstring(mk.label)));
     const QRect a = plot_area();
     return place_labels(plot_, {a.x(), a.y(), a.width(), a.height()}, widths, m.height());
 }
 
 QString FrequencyView::read_out_text() const {
     if (plot_.samples.empty()) return {};
-    if (chosen_ >= 0) return from(marker_read_out(plot_, std::size_t(chosen_)));
-    return hover_ ? from(read_out(plot_.inputs, *hover_)) : QString();
+    if (chosen_ >= 0) return qstring(marker_read_out(plot_, std::size_t(chosen_)));
+    return hover_ ? qstring(read_out(plot_.inputs, *hover_)) : QString();
 }
 
 void FrequencyView::paintEvent(QPaintEvent*) {
@@ -238,13 +237,13 @@ void FrequencyView::paint(QPainter& p, bool for_copy) {
 
     // A copy carries what was drawn from, in the place of the note.
     p.setPen(text);
-    if (for_copy) p.drawText(QRect(gap, gap, width() - 2 * gap, m.height()), Qt::AlignLeft, from(plot_.inputs_text));
+    if (for_copy) p.drawText(QRect(gap, gap, width() - 2 * gap, m.height()), Qt::AlignLeft, qstring(plot_.inputs_text));
     else if (earlier_)
         p.drawText(QRect(gap, gap, width() - 2 * gap, m.height()), Qt::AlignLeft,
                    QStringLiteral("The last calculation failed: this is the last completed one."));
     if (plot_.samples.empty()) {
         p.setPen(text);
-        p.drawText(a, Qt::AlignCenter | Qt::TextWordWrap, from(plot_.description));
+        p.drawText(a, Qt::AlignCenter | Qt::TextWordWrap, qstring(plot_.description));
         return;
     }
 
@@ -313,7 +312,7 @@ void FrequencyView::paint(QPainter& p, bool for_copy) {
             p.setBrush(Qt::NoBrush);
         }
         p.setPen(text);
-        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, from(mk.label));
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, qstring(mk.label));
     }
 
     // The legend, at the top right, above the plot.
@@ -385,12 +384,12 @@ void FrequencyView::copy_picture() {
     }
     auto* data = new QMimeData;
     data->setImageData(picture);
-    data->setText(from(markers_table(plot_)));
+    data->setText(qstring(markers_table(plot_)));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
 QString FrequencyView::touchstone_text(double z0) const {
-    return from(touchstone(plot_, QCoreApplication::applicationVersion().toStdString(), z0));
+    return qstring(touchstone(plot_, QCoreApplication::applicationVersion().toStdString(), z0));
 }
 
 void FrequencyView::copy_touchstone() {

@@ -14,16 +14,15 @@
 
 #include "form1.h"
 #include "presentation.h"
+#include "qstring.h"
 #include "quantity.h"
 
 namespace {
 
-QString qstring(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
 QString holds(const QString& name) {
     using velmarin::Holds;
     for (const velmarin::ResultBox& box : velmarin::result_boxes)
-        if (qstring(box.name) == name) {
+        if (velmarin::qstring(box.name) == name) {
             switch (box.holds) {
             case Holds::harmonic: return QStringLiteral("harmonic");
             case Holds::resonance: return QStringLiteral("resonance");

@@ -34,19 +34,16 @@ private slots:
         // The calculation names the result boxes and the inputs' captions; the
         // stored design must have the same.
         for (const velmarin::ResultBox& box : velmarin::result_boxes) {
-            auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(box.name.data(), qsizetype(box.name.size())));
+            auto* edit = form->findChild<QLineEdit*>(qstring(box.name));
             QVERIFY2(edit, box.name.data());
-            QCOMPARE(edit->accessibleName(),
-                     QString::fromUtf8(box.accessible_name.data(), qsizetype(box.accessible_name.size())));
+            QCOMPARE(edit->accessibleName(), qstring(box.accessible_name));
         }
         const std::pair<const char*, const velmarin::Quantity*> inputs[] = {{"Label1_4", &velmarin::frequency},
                                                                             {"Label2_1", &velmarin::inductance},
                                                                             {"Label3_2", &velmarin::capacitance}};
         for (const auto& [caption, quantity] : inputs) {
-            QCOMPARE(form->findChild<QLabel*>(caption)->text(),
-                     QString::fromUtf8(quantity->caption.data(), qsizetype(quantity->caption.size())));
-            QVERIFY(form->findChild<QLineEdit*>(
-                QString::fromLatin1(quantity->box.data(), qsizetype(quantity->box.size()))));
+            QCOMPARE(form->findChild<QLabel*>(caption)->text(), qstring(quantity->caption));
+            QVERIFY(form->findChild<QLineEdit*>(qstring(quantity->box)));
         }
     }
 

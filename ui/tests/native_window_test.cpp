@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "form1.h"
+#include "qstring.h"
 #include "worked_example.h"
 
 namespace velmarin {
@@ -50,7 +51,6 @@ private slots:
 
     void opensWithTheDefaultsAndCalculatesTheWorkedExample() {
         namespace example = velmarin::worked_example;
-        const auto qstring = [](std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
         QCOMPARE(text_of("freq_txt"), qstring(example::freq));
         QCOMPARE(text_of("Ls_txt"), qstring(example::ls));
         QCOMPARE(text_of("Cs_txt"), qstring(example::cs));

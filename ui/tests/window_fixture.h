@@ -26,6 +26,7 @@
 
 #include "form1.h"
 #include "qcolour.h"
+#include "qstring.h"
 #include "textbox.h"
 #include "worked_example.h"
 
@@ -65,12 +66,9 @@ using Texts = QList<QPair<QString, QString>>;
 // The result boxes' names, in writing order.
 inline const QStringList result_box_names = [] {
     QStringList names;
-    for (const velmarin::ResultBox& box : velmarin::result_boxes)
-        names << QString::fromLatin1(box.name.data(), qsizetype(box.name.size()));
+    for (const velmarin::ResultBox& box : velmarin::result_boxes) names << qstring(box.name);
     return names;
 }();
-
-inline QString qstring(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 inline const Texts default_results = [] {
     Texts texts;
