@@ -3,16 +3,23 @@
 (the test of the program in an X session, the start-up benchmark): an X
 server, a session bus and, if asked for, a window manager, in a throwaway
 home. Everything started in it carries a mark in its environment, and closing
-the session reports any marked process that outlived it."""
+the session reports any marked process that outlived it.
+
+Sessions run side by side (ctest -j) and never share a display: each X
+server is chosen by -displayfd and its number held by a lock file for its
+whole life, and each compositor has a runtime folder and a Wayland socket of
+its own. Run as a script, it starts and stops an X server for shell scripts
+(the Wine session): `xsession.py server DIR [SCREEN]`, `xsession.py stop DIR`."""
+import contextlib
+import fcntl
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
 import uuid
-
-from Xlib import Xatom, display
 
 
 def _read_line(fd):
@@ -20,12 +27,79 @@ def _read_line(fd):
         return f.readline().strip()
 
 
-def start_server(env=None, screen="1280x800", number=None):
+# Held while one of our X servers or compositors picks its display number,
+# until that number is locked. Xvfb -displayfd takes the first number whose
+# sockets are free but writes no /tmp/.X<n>-lock, while Mutter's and KWin's
+# XWayland go by those lock files (and may unlink a socket they think stale):
+# without this, a compositor could take the number of a running Xvfb.
+CHOOSING_LOCK = "/tmp/.velmarin-choosing-display.lock"
+
+
+@contextlib.contextmanager
+def choosing_display():
+    fd = os.open(CHOOSING_LOCK, os.O_RDONLY | os.O_CREAT, 0o444)
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX)
+        yield
+    finally:
+        os.close(fd)
+
+
+def _lock_path(number):
+    return f"/tmp/.X{number}-lock"
+
+
+def _lock_holder(number):
+    """The pid an X lock file names, if that process is alive."""
+    try:
+        with open(_lock_path(number)) as f:
+            pid = int(f.read().strip())
+        os.kill(pid, 0)
+        return pid
+    except (OSError, ValueError):
+        return None
+
+
+def _take_lock(number, pid):
+    """Writes the X lock file for `number` naming `pid`, as X servers write
+    them (read-only, the pid in 10 columns); replaces a stale one. False
+    when a live process holds it."""
+    for _ in range(2):
+        try:
+            fd = os.open(_lock_path(number), os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+        except FileExistsError:
+            if _lock_holder(number) is not None:
+                return False
+            with contextlib.suppress(FileNotFoundError):
+                os.unlink(_lock_path(number))
+            continue
+        with os.fdopen(fd, "w") as f:
+            f.write(f"{pid:10d}\n")
+        return True
+    return False
+
+
+def release_display(number, pid):
+    """Removes the lock file of `number` if it still names `pid`."""
+    try:
+        with open(_lock_path(number)) as f:
+            if int(f.read().strip()) != pid:
+                return
+        os.unlink(_lock_path(number))
+    except (OSError, ValueError):
+        pass
+
+
+def start_server(env=None, screen="1280x800", number=None, detached=False, options=()):
     """Starts Xvfb on a free display, or on display `number` where one is
-    named; returns the process and the display name."""
-    if number is not None:
-        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", screen + "x24", "-nolisten", "tcp"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    named, with further `options` of Xvfb's; returns the process and the
+    display name. A display chosen here is locked for as long as the server
+    runs (stop_server ends it and frees it)."""
+    arguments = ["-screen", "0", screen + "x24", "-nolisten", "tcp", *options]
+    how = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, env=env,
+               start_new_session=detached)
+    if number is not None:  # Xvfb locks a display it is given itself
+        server = subprocess.Popen(["Xvfb", f":{number}"] + arguments, **how)
         deadline = time.monotonic() + 20
         while not os.path.exists(f"/tmp/.X11-unix/X{number}"):
             if server.poll() is not None or time.monotonic() > deadline:
@@ -33,15 +107,33 @@ def start_server(env=None, screen="1280x800", number=None):
                 raise RuntimeError(f"Xvfb did not start on display :{number} (is it taken?)")
             time.sleep(0.05)
         return server, f":{number}"
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24",
-                               "-nolisten", "tcp"],
-                              pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-    os.close(write_end)
-    number = _read_line(read_end)
-    if not number:
-        raise RuntimeError("Xvfb did not start")
-    return server, ":" + number
+    with choosing_display():
+        for _ in range(10):
+            read_end, write_end = os.pipe()
+            server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end)] + arguments, pass_fds=[write_end], **how)
+            os.close(write_end)
+            chosen = _read_line(read_end)
+            if not chosen:
+                server.wait()
+                raise RuntimeError("Xvfb did not start")
+            if _take_lock(chosen, server.pid):
+                return server, ":" + chosen
+            # A server that locks before it listens holds this number: let it.
+            server.terminate()
+            server.wait()
+    raise RuntimeError("Xvfb found no display that it could keep")
+
+
+def stop_server(server, display_name):
+    """Ends a server start_server started, and frees its display."""
+    if server.poll() is None:
+        server.terminate()
+        try:
+            server.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
+    release_display(display_name.lstrip(":"), server.pid)
 
 
 # The X11 window managers a session can run, as Debian 12's desktops run them
@@ -52,15 +144,19 @@ WINDOW_MANAGERS = {
     "mutter": (["mutter", "--x11", "--replace", "--sm-disable"], {}, "mutter"),
     "xfwm4": (["xfwm4", "--replace", "--compositor=off", "--sm-client-disable"], {}, "xfwm4"),
 }
+# Each compositor's socket, in the session's own runtime folder.
+WAYLAND_SOCKET = "velmarin-wayland"
 # Wayland sessions, headless, with XWayland, whose X server the session's
 # X clients talk to: GNOME's and KDE's compositors. Each gives the command
 # for a screen size and a program to start once the displays are up.
 WAYLAND_COMPOSITORS = {
     "mutter-wayland": (lambda binary, size, program: [binary, "--wayland", "--headless", "--sm-disable",
+                                                      "--wayland-display", WAYLAND_SOCKET,
                                                       "--virtual-monitor", size, "--", program],
                        {"XDG_CURRENT_DESKTOP": "GNOME"}, "mutter", "mutter"),
-    "kwin-wayland": (lambda binary, size, program: [binary, "--virtual", "--xwayland", "--width", size.split("x")[0],
-                                                    "--height", size.split("x")[1], program],
+    "kwin-wayland": (lambda binary, size, program: [binary, "--virtual", "--xwayland", "--socket", WAYLAND_SOCKET,
+                                                    "--width", size.split("x")[0], "--height", size.split("x")[1],
+                                                    program],
                      {"XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true"}, "kwin-wayland", "kwin_wayland"),
 }
 
@@ -116,12 +212,13 @@ class Session:
         env[name] = value
         self.env = env
         self._processes = []
+        self._server = None
         self.display = None
         wayland = window_manager in WAYLAND_COMPOSITORS
         try:
             if not wayland:
-                server, self.display_name = start_server(env, screen, display_number)
-                self._processes.append(server)
+                self._server = start_server(env, screen, display_number)
+                self.display_name = self._server[1]
                 env["DISPLAY"] = self.display_name
             read_end, write_end = os.pipe()
             bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
@@ -133,7 +230,9 @@ class Session:
                 raise RuntimeError("the session bus did not start")
             env["DBUS_SESSION_BUS_ADDRESS"] = address
             if wayland:
-                self._start_compositor(window_manager, screen)
+                with choosing_display():
+                    self._start_compositor(window_manager, screen)
+            from Xlib import display
             self.display = display.Display(self.display_name)
             if wayland:
                 self._wait_for_window_manager()
@@ -185,7 +284,7 @@ class Session:
             self.env["KWIN_SCREENSHOT_NO_PERMISSION_CHECKS"] = "1"
         self.start(arguments, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 30
-        while not os.path.exists(told):
+        while not os.path.exists(told):  # its XWayland's display is locked by then
             if time.monotonic() > deadline:
                 raise RuntimeError(f"{name} did not start")
             time.sleep(0.05)
@@ -216,6 +315,7 @@ class Session:
         return p
 
     def _wait_for_window_manager(self):
+        from Xlib import Xatom
         check = self.display.intern_atom("_NET_SUPPORTING_WM_CHECK")
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
@@ -238,6 +338,9 @@ class Session:
             except subprocess.TimeoutExpired:
                 p.kill()
                 p.wait()
+        if self._server:
+            stop_server(*self._server)
+            self._server = None
         # What the bus started on its own (the accessibility bus and its
         # registry) ends when the session bus does: give it a moment.
         deadline = time.monotonic() + 5
@@ -268,3 +371,49 @@ def capture_screen(session):
     with os.fdopen(read_end, "rb") as f:
         data = f.read()
     return int(meta["width"]), int(meta["height"]), int(meta["stride"]), data
+
+
+def _serve(folder, screen="1280x800"):
+    """Starts an X server that outlives this script, for shell scripts:
+    its display name in FOLDER/display, its pid in FOLDER/xvfb.pid."""
+    server, name = start_server(screen=screen, detached=True)
+    for what, value in (("display", name), ("xvfb.pid", str(server.pid))):
+        with open(os.path.join(folder, what), "w") as f:
+            f.write(value + "\n")
+
+
+def _running(pid):
+    """Whether a process runs (a zombie, waiting for a parent that may never
+    reap it, does not)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
+def _stop(folder):
+    """Ends the server _serve started in FOLDER, and frees its display."""
+    try:
+        with open(os.path.join(folder, "xvfb.pid")) as f:
+            pid = int(f.read())
+        with open(os.path.join(folder, "display")) as f:
+            name = f.read().strip()
+    except (OSError, ValueError):
+        return
+    with contextlib.suppress(ProcessLookupError):
+        os.kill(pid, signal.SIGTERM)
+        deadline = time.monotonic() + 10
+        while _running(pid) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        os.kill(pid, signal.SIGKILL)
+    release_display(name.lstrip(":"), pid)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "server":
+        _serve(*sys.argv[2:])
+    elif len(sys.argv) == 3 and sys.argv[1] == "stop":
+        _stop(sys.argv[2])
+    else:
+        sys.exit(f"usage: {sys.argv[0]} server DIR [SCREEN] | stop DIR")

@@ -16,6 +16,7 @@ shift 2
 wine=$(command -v /usr/lib/wine/wine64 /usr/lib/wine/wine wine64 wine | head -1 || true)
 wineserver=$(command -v /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver wineserver | head -1 || true)
 [ -n "$wine" ] && [ -n "$wineserver" ] || { echo "Wine is missing: install the Debian packages wine and wine64" >&2; exit 1; }
+xsession=$(dirname "$0")/../../tools/xsession.py
 
 session() {
     export WINEPREFIX=$dir/prefix WINEDEBUG=${WINEDEBUG:--all}
@@ -45,14 +46,8 @@ case $command in
 start)
     rm -rf "$dir"
     mkdir -p "$dir"
-    # The X server outlives this step, so it takes none of its output.
-    exec 3>"$dir/display.fd"
-    setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-    echo $! >"$dir/xvfb.pid"
-    exec 3>&-
-    for _ in $(seq 100); do [ -s "$dir/display.fd" ] && break; sleep 0.1; done
-    [ -s "$dir/display.fd" ] || { echo "Xvfb did not start" >&2; exit 1; }
-    echo ":$(head -1 "$dir/display.fd")" >"$dir/display"
+    # The X server outlives this step, on a display no other test's takes.
+    python3 "$xsession" server "$dir"
     session
     # One wine server for the whole run, started apart from this step's output.
     mkdir -p "$WINEPREFIX"
@@ -88,7 +83,7 @@ stop)
         session
         "$wineserver" -k 2>/dev/null || true
     fi
-    [ -f "$dir/xvfb.pid" ] && kill "$(cat "$dir/xvfb.pid")" 2>/dev/null || true
+    python3 "$xsession" stop "$dir"
     rm -rf "$dir"
     ;;
 *)
