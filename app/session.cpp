@@ -2,12 +2,18 @@
 #include "session.h"
 
 #include "command_line.h"
+#include "stderr_capture.h"
 
 #include <QByteArray>
 #include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#ifdef VELMARIN_X11
+#include "x11.h"
+#endif
 
 namespace velmarin {
 
@@ -54,20 +60,67 @@ struct Held {
 };
 QtMessageHandler qt_handler = nullptr;
 QList<Held>* held = nullptr;
+// What libxcb writes itself while Qt connects; the one line says it better.
+StderrCapture* connecting = nullptr;
 
-// Says why no display could be opened: which one was asked for.
+// Why Qt could not open the X display DISPLAY names, in words: asked again.
+struct X11Failure {
+    QByteArray why;
+    bool nobody_answered = true;  // rather than a server that refused
+    bool answered = false;        // it lets us in: what failed was Qt's
+};
+X11Failure why_x11_failed(const QByteArray& display) {
+    X11Failure failure{"no X server answers at DISPLAY=" + display};
+#ifdef VELMARIN_X11
+    std::string words;
+    x11::Refusal refusal = x11::Refusal::none;
+    xcb_connection_t* c = x11::connect(display.constData(), nullptr, &words, &refusal);
+    if (!xcb_connection_has_error(c)) {
+        failure = {"the X server at DISPLAY=" + display + " answers, but Qt's X11 platform could not start on it",
+                   false, true};
+    } else {
+        failure = {QByteArray::fromStdString(words), refusal == x11::Refusal::nobody_answers, false};
+    }
+    xcb_disconnect(c);
+#endif
+    return failure;
+}
+
+// Says why no display could be opened: which one was asked for, and what
+// answered there.
 [[noreturn]] void no_display() {
+    if (connecting) connecting->end();
     const QByteArray x11 = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
     QByteArray why;
-    if (!asked_platform.isEmpty()) why = "the platform QT_QPA_PLATFORM=" + asked_platform + " could not start";
-    else if (x11.isEmpty() && wayland.isEmpty()) why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    // Where nobody answered, or a server refused, the line says all; where
+    // a platform could not start for reasons of its own, Qt's messages say
+    // them (a missing library, say), and follow the line.
+    bool nobody_answered = true, qt_says_more = false;
+    if (asked_platform == "xcb" && !x11.isEmpty()) {
+        const X11Failure failure = why_x11_failed(x11);
+        why = "the platform QT_QPA_PLATFORM=xcb could not start: " + failure.why;
+        nobody_answered = failure.nobody_answered;
+        qt_says_more = failure.answered;
+    } else if (!asked_platform.isEmpty()) {
+        why = "the platform QT_QPA_PLATFORM=" + asked_platform + " could not start";
+        qt_says_more = true;
+    } else if (x11.isEmpty() && wayland.isEmpty()) why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     else {
         QList<QByteArray> asked;
         if (!wayland.isEmpty()) asked << "no Wayland compositor answers at WAYLAND_DISPLAY=" + wayland;
-        if (!x11.isEmpty()) asked << "no X server answers at DISPLAY=" + x11;
+        if (!x11.isEmpty()) {
+            const X11Failure failure = why_x11_failed(x11);
+            asked << failure.why;
+            nobody_answered = failure.nobody_answered;
+            qt_says_more = failure.answered;
+        }
         why = asked.join(" and ");
     }
-    std::fprintf(stderr, "velmarin: cannot open a display: %s; set DISPLAY or WAYLAND_DISPLAY\n", why.constData());
+    // Pointing elsewhere helps only where nobody answered.
+    std::fprintf(stderr, "velmarin: cannot open a display: %s%s\n", why.constData(),
+                 nobody_answered ? "; set DISPLAY or WAYLAND_DISPLAY" : "");
+    if (held && qt_says_more)
+        for (const Held& m : *held) std::fprintf(stderr, "%s\n", qPrintable(m.text));
     std::fflush(stderr);
     // Nothing is open that needs closing, and Qt's state is half made.
     std::_Exit(exit_no_display);
@@ -84,7 +137,15 @@ std::unique_ptr<QApplication> open_display(int& argc, char** argv) {
     QList<Held> messages;
     held = &messages;
     qt_handler = qInstallMessageHandler(hold);
-    auto app = std::make_unique<QApplication>(argc, argv);
+    std::unique_ptr<QApplication> app;
+    {
+        StderrCapture written;
+        connecting = &written;
+        app = std::make_unique<QApplication>(argc, argv);
+        connecting = nullptr;
+        const std::string passed = written.end();  // connected: nothing to say better
+        std::fwrite(passed.data(), 1, passed.size(), stderr);
+    }
     qInstallMessageHandler(qt_handler);
     held = nullptr;
     for (const Held& m : messages)

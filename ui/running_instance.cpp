@@ -65,7 +65,7 @@ constexpr std::array<std::string_view, atom_count> atom_names{
 
 class X11 {
 public:
-    X11() : c_(xcb_connect(nullptr, nullptr)) {
+    X11() : c_(x11::connect(nullptr)) {
         if (xcb_connection_has_error(c_)) return;
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         std::array<xcb_intern_atom_cookie_t, atom_count> cookies{};

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace velmarin {
@@ -39,6 +40,16 @@ inline xcb_atom_t atom(xcb_connection_t* c, std::string_view name, bool only_if_
         xcb_intern_atom_reply(c, xcb_intern_atom(c, only_if_exists, std::uint16_t(name.size()), name.data()), nullptr));
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
+
+// A connection of the program's own to the X server `name` names (DISPLAY
+// where null), as xcb_connect gives it: always to be disconnected, and in
+// error where it failed. libxcb writes a refusal to standard error itself;
+// here it is kept back. Where it failed, `refusal` says how and `why` says it
+// in words: nobody answers, or the server refused with its own reason
+// (authorization, too many clients), or the name names no display or screen.
+enum class Refusal { none, nobody_answers, refused, no_display, no_screen };
+xcb_connection_t* connect(const char* name, int* screen = nullptr, std::string* why = nullptr,
+                          Refusal* refusal = nullptr);
 
 }  // namespace x11
 
