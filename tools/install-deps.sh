@@ -7,6 +7,7 @@
 #   tools/install-deps.sh --tests                and every Linux test and benchmark
 #   tools/install-deps.sh --windows              and cross-building the Windows program
 #   tools/install-deps.sh --tests --windows      everything (what CI installs)
+#   tools/install-deps.sh --print ...            only print the packages those name
 #
 # Installing needs root: as root it runs apt-get itself, otherwise through
 # sudo; without sudo it prints the apt-get line to run as root.
@@ -35,6 +36,7 @@ test_packages=(
     clang-format                           # the sources' layout
     flake8                                 # the test and tool scripts' style
     clang libclang-rt-dev                  # the clang preset: its sanitizers and libFuzzer
+    llvm-14                                # llvm-symbolizer-14, with which clang's sanitizers name frames
 )
 windows_packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64   # MinGW-w64, posix threads
@@ -45,13 +47,19 @@ windows_packages=(
     python3-pefile                         # reading the linked Velmarin.exe back
     osslsigncode openssl                   # signing both files, and the test that signs them
 )
+print=false
 for option in "$@"; do
     case $option in
     --tests) packages+=("${test_packages[@]}") ;;
     --windows) packages+=("${windows_packages[@]}") ;;
-    *) echo "usage: $0 [--tests] [--windows]" >&2; exit 2 ;;
+    --print) print=true ;;
+    *) echo "usage: $0 [--tests] [--windows] [--print]" >&2; exit 2 ;;
     esac
 done
+if $print; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
