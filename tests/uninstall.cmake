@@ -1,0 +1,40 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs the build into a prefix that already holds a file of another
+# program's, then runs the uninstall script: the prefix is as it was, the
+# other program's file and folders kept, everything the install made gone.
+cmake_policy(VERSION 3.25)
+file(REMOVE_RECURSE ${ROOT})
+file(WRITE ${ROOT}/share/applications/other.desktop "[Desktop Entry]\n")
+file(MAKE_DIRECTORY ${ROOT}/share/icons/hicolor/48x48/apps)
+file(WRITE ${ROOT}/share/icons/hicolor/48x48/apps/other.png "")
+function(tree out)
+    file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${ROOT} ${ROOT}/*)
+    list(SORT entries)
+    set(${out} "${entries}" PARENT_SCOPE)
+endfunction()
+tree(before)
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${ROOT} RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed")
+endif()
+tree(installed)
+if(installed STREQUAL before)
+    message(FATAL_ERROR "the install wrote nothing")
+endif()
+# A package made meanwhile (cpack installs into a staging folder) changes
+# nothing of what the uninstall removes.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${ROOT}-staging ${CMAKE_COMMAND} --install ${BUILD}
+    --prefix /usr RESULT_VARIABLE rc OUTPUT_QUIET)
+file(REMOVE_RECURSE ${ROOT}-staging)
+execute_process(COMMAND ${CMAKE_COMMAND} -P ${BUILD}/uninstall.cmake RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the uninstall script failed")
+endif()
+tree(after)
+if(NOT after STREQUAL before)
+    message(FATAL_ERROR "after the uninstall the prefix holds\n  ${after}\ninstead of\n  ${before}")
+endif()
+if(EXISTS ${BUILD}/install_record.txt)
+    message(FATAL_ERROR "the uninstall left its record behind")
+endif()
+file(REMOVE_RECURSE ${ROOT})
