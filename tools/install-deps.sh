@@ -37,6 +37,7 @@ test_packages=(
     flake8                                 # the test and tool scripts' style
     clang libclang-rt-dev                  # the clang preset: its sanitizers and libFuzzer
     llvm-14                                # llvm-symbolizer-14, with which clang's sanitizers name frames
+    debootstrap                            # tools/fresh-root.sh, the README's commands on a new machine
 )
 windows_packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64   # MinGW-w64, posix threads

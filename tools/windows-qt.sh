@@ -137,7 +137,7 @@ fi
 work=$prefix.work
 mkdir -p "$work"
 say "building Qt $debian_version for Windows into $prefix"
-say "this takes about 2,200 CPU-seconds (some 20 minutes on 2 cores); it is done once and then reused"
+say "this is the longest step of all; it is done once and then reused"
 
 # Step 1: the source, through a private apt configuration, so that the
 # machine's own is left as it is. The mirrors are the ones the machine uses.
