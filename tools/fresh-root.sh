@@ -21,6 +21,8 @@ keep=false
 [ "$(id -u)" -eq 0 ] || { echo "fresh-root.sh needs root (debootstrap, chroot, mounts): run it with sudo" >&2; exit 1; }
 command -v debootstrap >/dev/null || { echo "debootstrap is missing: tools/install-deps.sh --tests installs it" >&2; exit 1; }
 root=${1:-$(mktemp -d /var/tmp/velmarin-fresh-root.XXXXXX)}
+mkdir -p "$root"
+[ -z "$(ls -A "$root")" ] || { echo "$root is not empty: give a new or empty folder" >&2; exit 1; }
 user=newcomer
 home=/home/$user
 summary=()
@@ -98,14 +100,14 @@ packages() { chroot "$root" dpkg-query -W -f '${Installed-Size}\n' | awk '{ n++;
 disk() { du -sxk "$root" | cut -f1; }
 
 as_newcomer() {  # as_newcomer FOLDER COMMAND: as the user, in a login shell, on two cores
-    taskset -c 0,1 chroot "$root" env -i TERM=dumb LANG=C.UTF-8 CI=true DISPLAY="$display" \
-        runuser -l "$user" -c "cd $1 && $2"
+    taskset -c 0,1 chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin TERM=dumb LANG=C.UTF-8 CI=true \
+        DISPLAY="$display" runuser -l -w CI,DISPLAY,LANG "$user" -c "cd $1 && $2"
 }
 
 # Opens the program as the first command does, and closes it once its
 # window is there: the command then ends as a user's would.
 close_when_shown() {
-    python3 - "$display" <<'EOF'
+    /usr/bin/python3 - "$display" <<'EOF'
 import sys
 import time
 
