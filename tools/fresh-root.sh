@@ -59,8 +59,10 @@ clone_url=$(grep -o 'git clone [^ ]*' <<<"$first" | head -1 | cut -d' ' -f3)
 
 mounts=()
 display_dir=$(mktemp -d)
+watcher=
 cleanup() {
     set +e
+    [ -n "$watcher" ] && kill "$watcher" 2>/dev/null
     # Whatever still runs in the root, then its mounts, then the root.
     for p in /proc/[0-9]*; do
         [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] && kill -9 "${p#/proc/}" 2>/dev/null
@@ -83,7 +85,7 @@ make_root() {
     for m in dev/shm run tmp; do
         mount -t tmpfs -o mode=1777 tmpfs "$root/$m" && mounts+=("$root/$m")
     done
-    cp /etc/resolv.conf "$root/etc/resolv.conf"
+    cp /etc/resolv.conf /etc/hosts "$root/etc/"
     # What a new desktop user has: an account with sudo. Nothing else.
     chroot "$root" apt-get -q update >/dev/null
     chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get -q install -y --no-install-recommends sudo >/dev/null
@@ -93,7 +95,7 @@ make_root() {
     # address, which git in the root is told to find here.
     git clone --quiet --bare --no-local "$source" "$root/srv/velmarin.git"
     printf '[url "file:///srv/velmarin.git"]\n\tinsteadOf = %s\n' "$clone_url" >"$root$home/.gitconfig"
-    chroot "$root" chown -R "$user:" "$home"
+    chroot "$root" chown -R "$user:" "$home" /srv/velmarin.git
 }
 
 packages() { chroot "$root" dpkg-query -W -f '${Installed-Size}\n' | awk '{ n++; k += $1 } END { print n, k }'; }
@@ -101,7 +103,7 @@ disk() { du -sxk "$root" | cut -f1; }
 
 as_newcomer() {  # as_newcomer FOLDER COMMAND: as the user, in a login shell, on two cores
     taskset -c 0,1 chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin TERM=dumb LANG=C.UTF-8 CI=true \
-        DISPLAY="$display" runuser -l -w CI,DISPLAY,LANG "$user" -c "cd $1 && $2"
+        DISPLAY="$display" runuser -l -w CI,DISPLAY,LANG "$user" -c "set -e; cd $1; $2"
 }
 
 # Opens the program as the first command does, and closes it once its
@@ -130,9 +132,10 @@ EOF
 
 first_command() {
     close_when_shown &
-    local watcher=$!
+    watcher=$!
     as_newcomer "$home" "$first"
     wait "$watcher"
+    watcher=
 }
 
 python3 tools/xsession.py server "$display_dir"
