@@ -157,7 +157,7 @@ echo
 echo "[fresh-root] what each step took, on two cores:"
 printf '  %s\n' "${summary[@]}"
 echo "[fresh-root] the minimal root: $base_packages packages; the first command added $((built_packages - base_packages))" \
-    "($(((built_kib - base_kib) / 1024)) MB), the test command $test_packages more ($((all_kib - built_kib)) KB);" \
+    "($(((built_kib - base_kib) / 1024)) MB), the test command $test_packages more ($(((all_kib - built_kib) / 1024)) MB);" \
     "in all $(((all_disk - base_disk) / 1024)) MB more on disk"
 
 # What the test command costs, where the README says it.
