@@ -45,8 +45,10 @@ bool same_picture(const QImage& drawn, const QString& file) {
     for (int y = 0; y < now.height(); ++y)
         for (int x = 0; x < now.width(); ++x) {
             const QRgb a = stored.pixel(x, y), b = now.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) > channel_tolerance || std::abs(qGreen(a) - qGreen(b)) > channel_tolerance ||
-                std::abs(qBlue(a) - qBlue(b)) > channel_tolerance || std::abs(qAlpha(a) - qAlpha(b)) > channel_tolerance)
+            if (std::abs(qRed(a) - qRed(b)) > channel_tolerance ||
+                std::abs(qGreen(a) - qGreen(b)) > channel_tolerance ||
+                std::abs(qBlue(a) - qBlue(b)) > channel_tolerance ||
+                std::abs(qAlpha(a) - qAlpha(b)) > channel_tolerance)
                 ++differing;
         }
     if (differing > 0)
