@@ -53,8 +53,8 @@ bool same_picture(const QImage& drawn, const QString& file) {
         }
     if (differing > 0)
         std::fprintf(stderr,
-                     "%s differs from what the program draws in %d pixels: draw it again with "
-                     "cmake --build --preset default --target screenshot\n",
+                     "%s differs from what the program draws in %d pixels: draw it again with the build's "
+                     "screenshot target\n",
                      qPrintable(file), differing);
     return differing == 0;
 }
