@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,11 +29,25 @@ int main(int argc, char** argv) {
     case velmarin::Request::open:
     case velmarin::Request::new_window: break;
     }
+    if (const std::string complaint =
+            velmarin::environment_complaint([](const char* name) { return std::getenv(name); });
+        !complaint.empty()) {
+        std::fprintf(stderr, "velmarin: %s\n", complaint.c_str());
+        return velmarin::exit_usage;
+    }
+    // Qt is given only what the line let pass, in the spelling Qt reads, so
+    // that it reads what was read here and nothing else.
+    std::vector<std::string> qt_arguments{argc > 0 ? argv[0] : "velmarin"};
+    qt_arguments.insert(qt_arguments.end(), line.qt_arguments.begin(), line.qt_arguments.end());
+    std::vector<char*> qt_argv;
+    for (std::string& a : qt_arguments) qt_argv.push_back(a.data());
+    qt_argv.push_back(nullptr);
+    int qt_argc = int(qt_arguments.size());
 
     velmarin::prepare_session();
     if (line.request == velmarin::Request::open && velmarin::bring_running_window_forward(line.platform))
         return velmarin::exit_ok;
-    const auto app = velmarin::open_display(argc, argv);
+    const auto app = velmarin::open_display(qt_argc, qt_argv.data());
     QApplication::setApplicationName(QStringLiteral("Velmarin"));
     QApplication::setApplicationVersion(QStringLiteral(VELMARIN_DISPLAY_VERSION));
     // Lets Wayland compositors find the desktop entry, and with it the icon.

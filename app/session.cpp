@@ -15,6 +15,11 @@
 #include "x11.h"
 #endif
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace velmarin {
 
 namespace {
@@ -22,11 +27,43 @@ namespace {
 // The platform the user named, if any; the program may name one itself.
 QByteArray asked_platform;
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+// Where no runtime folder is to be had: a path under a file, which cannot be
+// made. Qt's complaints that name it are the program's own doing.
+constexpr char no_runtime_folder[] = "/dev/null/velmarin-has-no-runtime-folder";
+
+// A runtime folder as Qt takes one: a folder of the user's alone (mode 0700),
+// which Qt then uses as it is; any other it would make, or make one under
+// /tmp in its place.
+bool private_folder(const QByteArray& path) {
+    struct stat s {};
+    return !path.isEmpty() && path.startsWith('/') && lstat(path.constData(), &s) == 0 && S_ISDIR(s.st_mode) &&
+           s.st_uid == geteuid() && (s.st_mode & 07777) == 0700;
+}
+
+// The session's runtime folder, the one the login made (/run/user/UID) where
+// XDG_RUNTIME_DIR names none, or else none: Qt is not to make one.
+void keep_to_the_runtime_folder() {
+    if (private_folder(qgetenv("XDG_RUNTIME_DIR"))) return;
+    const QByteArray login = "/run/user/" + QByteArray::number(geteuid());
+    if (private_folder(login)) {
+        qputenv("XDG_RUNTIME_DIR", login);
+        return;
+    }
+    // Qt falls back to a folder under the temporary folder, which it would
+    // make: that too is a path that cannot be made. The program writes no
+    // temporary files.
+    qputenv("XDG_RUNTIME_DIR", no_runtime_folder);
+    qputenv("TMPDIR", no_runtime_folder);
+}
+#endif
+
 }  // namespace
 
 void prepare_session() {
     asked_platform = qgetenv("QT_QPA_PLATFORM");
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    keep_to_the_runtime_folder();
     // On Wayland a window cannot ask to stay out of the taskbar or to offer
     // no minimise: KDE offers it, and GNOME, which draws no title bar for a
     // Wayland client, leaves Qt's own, with minimise and maximise whatever
@@ -149,7 +186,10 @@ std::unique_ptr<QApplication> open_display(int& argc, char** argv) {
     qInstallMessageHandler(qt_handler);
     held = nullptr;
     for (const Held& m : messages)
-        qt_message_output(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.constData()), m.text);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+        if (!m.text.contains(QLatin1String(no_runtime_folder)))
+#endif
+            qt_message_output(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.constData()), m.text);
     return app;
 }
 

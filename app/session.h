@@ -13,9 +13,9 @@ namespace velmarin {
 // On Wayland, where XWayland runs, the program runs through it (see
 // session.cpp). Without a session bus, nothing is to start one: the accessibility bridge
 // would otherwise have D-Bus launch a daemon that outlives the program and
-// writes under HOME. Where a bus exists, nothing changes. Also gives Qt a
-// private runtime folder when the session names none, rather than one it
-// would make under /tmp.
+// writes under HOME. Where a bus exists, nothing changes. Where XDG_RUNTIME_DIR
+// names no folder of the user's alone, Qt takes the login's (/run/user/UID)
+// or none, rather than make one.
 void prepare_session();
 
 // The application, connected to the display; or, when no display can be

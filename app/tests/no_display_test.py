@@ -6,7 +6,8 @@ cookie the program does not have), a name that is no display, a Wayland
 socket that does not exist. Each time one line on standard error that says
 which, and exit status 1: no abort, no core file. And
 what needs no display at all: --help and --version print and end with 0, an
-argument the program does not know gives one line and status 2.
+argument the program does not know, or one of Qt's it refuses, gives one line
+and status 2.
 
 Usage: no_display_test.py PROGRAM"""
 import os
@@ -85,23 +86,39 @@ with tempfile.TemporaryDirectory(prefix="velmarin-no-display-") as folder:
     finally:
         stop_server(*refusing)
 
-    # Answered before any display is looked for: none is named here.
+    # Answered before any display is looked for: none is named here. Qt's
+    # options and variables that would load code, read files or show the
+    # window elsewhere are refused in one line with status 2, as typos are.
+    see = "; see 'velmarin --help'"
     argument_cases = [
-        (["--help"], 0, r"Usage: velmarin \[--new-window\]\n(.*\n)*Exit status: 0 (.*\n)+", ""),
-        (["--version"], 0, r"velmarin \d+\.\d\d\n", ""),
-        (["--new-window", "--version"], 0, r"velmarin \d+\.\d\d\n", ""),
-        (["--frobnicate"], 2, "", r"velmarin: unknown option '--frobnicate'; see 'velmarin --help'\n"),
-        (["notes.txt"], 2, "", r"velmarin: unexpected argument 'notes.txt' .*; see 'velmarin --help'\n"),
+        (["--help"], {}, 0, r"Usage: velmarin \[--new-window\]\n(.*\n)*Exit status: 0 (.*\n)+", ""),
+        (["--version"], {}, 0, r"velmarin \d+\.\d\d\n", ""),
+        (["--new-window", "--version"], {}, 0, r"velmarin \d+\.\d\d\n", ""),
+        # Asking how to use it answers, whatever the environment.
+        (["--help"], {"QT_PLUGIN_PATH": folder}, 0, r"Usage: (.*\n)+", ""),
+        (["--frobnicate"], {}, 2, "", r"velmarin: unknown option '--frobnicate'" + see + r"\n"),
+        (["notes.txt"], {}, 2, "", r"velmarin: unexpected argument 'notes.txt' .*" + see + r"\n"),
+        (["-platform", "vnc"], {}, 2, "", r"velmarin: the platform 'vnc' would show the window elsewhere .*" + see +
+         r"\n"),
+        (["-platformpluginpath", folder], {}, 2, "",
+         r"velmarin: the Qt option '-platformpluginpath' is not taken: it would load code" + see + r"\n"),
+        (["-stylesheet", "/dev/zero"], {}, 2, "",
+         r"velmarin: the Qt option '-stylesheet' is not taken: it would read a file" + see + r"\n"),
+        (["\u202e\u009b"], {}, 2, "", r"velmarin: unexpected argument '<U\+202E><U\+009B>' .*" + see + r"\n"),
+        ([], {"QT_PLUGIN_PATH": folder}, 2, "", r"velmarin: QT_PLUGIN_PATH is set, which would have Qt load .*\n"),
+        ([], {"QT_QPA_PLATFORM": "offscreen"}, 2, "",
+         r"velmarin: QT_QPA_PLATFORM names the platform 'offscreen', which would show .*\n"),
     ]
-    for arguments, status, out, err in argument_cases:
-        p = subprocess.run([program] + arguments, env=base, cwd=folder, capture_output=True, text=True, timeout=30,
-                           preexec_fn=allow_core_files)
+    for arguments, extra, status, out, err in argument_cases:
+        p = subprocess.run([program] + arguments, env=dict(base, **extra), cwd=folder, capture_output=True, text=True,
+                           timeout=30, preexec_fn=allow_core_files)
+        what = f"{arguments} {extra}"
         if p.returncode != status:
-            failures.append(f"{arguments}: exit status {p.returncode}, not {status}")
+            failures.append(f"{what}: exit status {p.returncode}, not {status}")
         if not re.fullmatch(out, p.stdout):
-            failures.append(f"{arguments}: standard output is {p.stdout!r}")
+            failures.append(f"{what}: standard output is {p.stdout!r}")
         if not re.fullmatch(err, p.stderr):
-            failures.append(f"{arguments}: standard error is {p.stderr!r}")
+            failures.append(f"{what}: standard error is {p.stderr!r}")
 
 for f in failures:
     print("FAIL:", f)
