@@ -2,6 +2,7 @@
 #include "design.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -39,9 +40,20 @@ std::span<const int> mantissas(Series s) {
     return e24;
 }
 
-// n x 10^p, correctly rounded: a power of ten is exact as a double up to
-// 10^22, and one multiplication or division rounds once.
-double scaled(int n, int p) { return p >= 0 ? n * std::pow(10.0, p) : n / std::pow(10.0, -p); }
+// n x 10^p as the double nearest it, read from its decimal text as a box
+// reads it, however far the exponent: so the value reads back as itself, and
+// its shortest text is n's digits. None where that is 0, below the normal
+// range (where a double keeps too few digits to be n x 10^p) or beyond it.
+std::optional<double> scaled(int n, int p) {
+    std::array<char, 32> buf{};
+    char* const mid = std::to_chars(buf.data(), buf.data() + 15, n).ptr;
+    const std::string text =
+        std::string(buf.data(), mid) + "e" + std::string(mid, std::to_chars(mid, buf.data() + buf.size(), p).ptr);
+    double v = 0;
+    const auto [stop, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || stop != text.data() + text.size() || !std::isnormal(v) || v <= 0) return std::nullopt;
+    return v;
+}
 
 // The series' values in the decades around x, in rising order.
 std::vector<double> values_around(Series series, double x) {
@@ -51,13 +63,13 @@ std::vector<double> values_around(Series series, double x) {
     const int decade = int(std::floor(std::log10(x)));
     for (int d = decade - 1; d <= decade + 1; ++d)
         for (const int n : m) {
-            const double v = scaled(n, d - digits + 1);
+            const std::optional<double> v = scaled(n, d - digits + 1);
             // The fine steps stand for the series between 0.1 and 10.
-            if (series == Series::rf_fine && v >= 0.1 && v < 10) continue;
-            out.push_back(v);
+            if (!v || (series == Series::rf_fine && *v >= 0.1 && *v < 10)) continue;
+            out.push_back(*v);
         }
     if (series == Series::rf_fine && x > 0.01 && x < 100)
-        for (int n = 1; n < 100; ++n) out.push_back(n / 10.0);
+        for (int n = 1; n < 100; ++n) out.push_back(*scaled(n, -1));
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;

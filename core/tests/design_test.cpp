@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <string>
+
+#include "number.h"
 
 namespace velmarin {
 namespace {
@@ -100,6 +103,58 @@ TEST(Design, SeriesValuesNearest) {
     EXPECT_TRUE(in_series(Series::rf_fine, 4.8));
     EXPECT_FALSE(in_series(Series::rf_fine, 4.85));
     EXPECT_TRUE(in_series(Series::e96, 976));
+}
+
+// However far the exponent, a candidate is a value that can be bought and
+// typed: above 0, in the normal range of doubles, and written as the series
+// writes it, n x 10^p, which reads back as the same value.
+double read_back(const std::string& text) {
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
+TEST(Design, SeriesValuesAtTheEndsOfTheRange) {
+    const struct {
+        Series series;
+        double x;
+        std::vector<std::string> nearest;
+    } cases[] = {
+        {Series::e96, 4.12e-302, {"3.92e-302", "4.02e-302", "4.12e-302", "4.22e-302"}},
+        {Series::e96, 4.12e22, {"3.92e+22", "4.02e+22", "4.12e+22", "4.22e+22"}},
+        {Series::e6, 5e-200, {"3.3e-200", "4.7e-200", "6.8e-200", "1e-199"}},
+        {Series::e24, 3e-308, {"2.4e-308", "2.7e-308", "3e-308", "3.3e-308"}},
+        // 2.2e-308 lies below the normal range, 1.8e308 beyond any double.
+        {Series::e24, 2.3e-308, {"2.4e-308", "2.7e-308"}},
+        {Series::e24, 1.7e308, {"1.5e+308", "1.6e+308"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        std::vector<std::string> texts;
+        for (const double v : nearest_in_series(c.series, c.x)) {
+            EXPECT_TRUE(std::isnormal(v) && v > 0) << v;
+            texts.push_back(full_precision(v));
+            EXPECT_EQ(read_back(texts.back()), v);
+        }
+        EXPECT_EQ(texts, c.nearest);
+    }
+    // A part at the far end of the range: Ls for a resonance at 3.8 GHz with
+    // Cs 4e306 pF, about 4.4e-307 nH. Every candidate is one that the main
+    // window's box reads back, two below the answer and two above.
+    DesignRequest r;
+    r.part = Part::ls;
+    r.fo = "1.9";
+    r.other = "4e306";
+    r.target = "3.8";
+    const DesignScreen screen = design(r);
+    ASSERT_TRUE(screen.solved) << screen.answer;
+    ASSERT_EQ(screen.candidates.size(), 4u);
+    const std::vector<std::string> uses{"Use 3.9e-307 nH", "Use 4.3e-307 nH", "Use 4.7e-307 nH", "Use 5.1e-307 nH"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Candidate& c = screen.candidates[i];
+        EXPECT_EQ(c.use_label, uses[i]);
+        EXPECT_EQ(read_back(c.box_text), c.value);
+    }
 }
 
 // The corners give the extremes: a fine grid over the tolerance box finds
