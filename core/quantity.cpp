@@ -82,7 +82,10 @@ Normalised normalise(std::string_view text, const Quantity& q) {
     std::size_t position = 1;
     for (std::size_t i = 0; i < text.size(); ++position) {
         const CodePoint c = decode_at(text, i);
-        if (!c.valid || !is_understood(c.value)) {
+        // A unit's own letters are understood where the unit is ("\u03A9").
+        const bool in_unit =
+            c.valid && c.size > 1 && q.base_unit.find(text.substr(i, c.size)) != std::string_view::npos;
+        if (!c.valid || (!is_understood(c.value) && !in_unit)) {
             const std::string where = " at position " + std::to_string(position);
             std::string what;
             if (!c.valid) what = "the byte " + code_of(c) + where + " is not UTF-8 text";

@@ -2,10 +2,15 @@
 #include "touchstone.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <map>
+#include <system_error>
 
 #include "number.h"
+#include "text.h"
 
 namespace velmarin {
 
@@ -37,6 +42,52 @@ std::string touchstone(const Plot& plot, std::string_view version, double z0) {
         out += full_precision(f) + " " + s11 + " " + s21 + " " + s21 + " " + s11 + "\n";
     }
     return out;
+}
+
+namespace {
+
+constexpr Prefix impedance_prefixes[] = {{"m", -3}, {"", 0}, {"k", 3}, {"M", 6}};
+constexpr Quantity reference_impedance{"reference_impedance", "Reference impedance (\u03A9)", "\u03A9", 0,
+                                       impedance_prefixes};
+
+}  // namespace
+
+Reading read_reference_impedance(std::string_view text) {
+    Reading r = read_quantity(text, reference_impedance);
+    if (r.value && !(*r.value >= 1e-3 && *r.value <= 1e6))
+        return {std::nullopt, std::string(reference_impedance.caption) + ": \"" + printable(text) +
+                                  "\" is not a reference impedance, which lies between 1 m\u03A9 and 1 M\u03A9."};
+    return r;
+}
+
+std::string why_not_written(int error) {
+    switch (std::errc(error)) {
+    case std::errc::no_space_on_device: return "the disk is full.";
+    case std::errc::read_only_file_system: return "the disk is read-only.";
+    case std::errc::permission_denied:
+    case std::errc::operation_not_permitted: return "you may not write there.";
+    case std::errc::no_such_file_or_directory: return "its folder is not there (it may have been removed).";
+    case std::errc::not_a_directory: return "a part of its path is not a folder.";
+    case std::errc::is_a_directory: return "a folder of that name is there.";
+    case std::errc::filename_too_long: return "its name is too long.";
+    case std::errc::too_many_symbolic_link_levels: return "its path leads through too many links.";
+    case std::errc::file_too_large: return "the file would be larger than the disk or the system allows.";
+    case std::errc::io_error: return "the disk could not be written (an input or output error).";
+    case std::errc::too_many_files_open:
+    case std::errc::too_many_files_open_in_system: return "too many files are open.";
+    case std::errc::text_file_busy:
+    case std::errc::device_or_resource_busy: return "the file is in use.";
+    case std::errc::not_enough_memory: return "there was not enough memory.";
+    case std::errc::invalid_argument: return "the disk does not take a file of that name.";
+    case std::errc::cross_device_link: return "the file it replaces is on another disk.";
+    default: break;
+    }
+#ifdef EDQUOT
+    if (error == EDQUOT) return "the disk space allowed to you is used up.";
+#endif
+    std::array<char, 12> number{};
+    const std::string code(number.data(), std::to_chars(number.data(), number.data() + number.size(), error).ptr);
+    return "the system gave the error " + code + " (" + std::generic_category().message(error) + ").";
 }
 
 }  // namespace velmarin

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "plot.h"
+#include "quantity.h"
 
 namespace velmarin {
 
@@ -18,5 +19,14 @@ namespace velmarin {
 // calculation's own at the harmonics and 0 at Fres. Empty for a plot with
 // nothing drawn.
 std::string touchstone(const Plot& plot, std::string_view version, double z0 = 50);
+
+// The reference impedance as its box reads it, in ohms: as every box reads a
+// number, with a unit of "m\u03A9", "\u03A9", "k\u03A9" or "M\u03A9" if any, and
+// refused outside the impedances a reference takes, 1 m\u03A9 to 1 M\u03A9.
+Reading read_reference_impedance(std::string_view text);
+
+// Why a file could not be written, from the error the system gave (an errno
+// value), in words that end a sentence: "the disk is full."
+std::string why_not_written(int error);
 
 }  // namespace velmarin

@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <charconv>
@@ -32,6 +31,7 @@
 #include "qcolour.h"
 #include "qstring.h"
 #include "touchstone.h"
+#include "whole_file.h"
 
 namespace velmarin {
 
@@ -398,14 +398,11 @@ void FrequencyView::copy_touchstone() {
 }
 
 bool FrequencyView::save_touchstone(const QString& path, double z0, QString* error) const {
-    // Written whole or not at all: a failed save leaves any file there as it was.
-    QSaveFile file(path);
     const QByteArray bytes = touchstone_text(z0).toUtf8();
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error) *error = bytes.isEmpty() ? QStringLiteral("there is nothing drawn to save.") : file.errorString();
-        return false;
-    }
-    return true;
+    const QString why =
+        bytes.isEmpty() ? QStringLiteral("there is nothing drawn to save.") : write_whole_file(path, bytes);
+    if (error) *error = why;
+    return why.isEmpty();
 }
 
 void FrequencyView::ask_to_save_touchstone() {
@@ -430,14 +427,10 @@ void FrequencyView::ask_to_save_touchstone() {
         grid->addWidget(impedance, row, 1);
     }
     connect(dialog, &QFileDialog::fileSelected, this, [this, impedance](const QString& path) {
-        const QByteArray typed = impedance->text().trimmed().toUtf8();
-        double z0 = 0;
-        const auto [end, ec] = std::from_chars(typed.constData(), typed.constData() + typed.size(), z0);
-        QString error;
-        if (ec != std::errc() || end != typed.constData() + typed.size() || !(z0 > 0) || !std::isfinite(z0))
-            error = QStringLiteral("the reference impedance \"%1\" is not a number of ohms above 0.")
-                        .arg(impedance->text());
-        else if (save_touchstone(path, z0, &error)) return;
+        const QByteArray typed = impedance->text().toUtf8();
+        const Reading z0 = read_reference_impedance(std::string_view(typed.constData(), std::size_t(typed.size())));
+        QString error = qstring(z0.problem);
+        if (z0.value && save_touchstone(path, *z0.value, &error)) return;
         QMessageBox::warning(this, QStringLiteral("Velmarin: not saved"),
                              QStringLiteral("%1 was not saved: %2").arg(QDir::toNativeSeparators(path), error));
     });

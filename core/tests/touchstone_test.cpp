@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <complex>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,6 +122,74 @@ TEST(Touchstone, ReadsBackAsTheSeriesBranch) {
         }
     }
     EXPECT_EQ(touchstone(nothing_to_plot("why"), "1.00"), "");
+}
+
+// The reference impedance is read as every box reads a number, and refused
+// outside what a reference takes.
+TEST(Touchstone, ReferenceImpedanceReadAsEveryBoxReadsNumbers) {
+    const std::string range = "\" is not a reference impedance, which lies between 1 m\u03A9 and 1 M\u03A9.";
+    const struct {
+        std::string_view text;
+        std::optional<double> ohms;
+        std::string problem;  // its start, where refused
+    } cases[] = {
+        {"50", 50, ""},
+        {" 75 ", 75, ""},
+        {"50,5", 50.5, ""},
+        {"1 m\u03A9", 1e-3, ""},
+        {"1M\u03A9", 1e6, ""},
+        {"2.2 k\u03A9", 2200, ""},
+        {"1e-3", 1e-3, ""},
+        {"5e-324", std::nullopt, "Reference impedance (\u03A9): \"5e-324" + range},
+        {"0", std::nullopt, "Reference impedance (\u03A9): \"0" + range},
+        {"-50", std::nullopt, "Reference impedance (\u03A9): \"-50" + range},
+        {"1000001", std::nullopt, "Reference impedance (\u03A9): \"1000001" + range},
+        {"0.9 m\u03A9", std::nullopt, "Reference impedance (\u03A9): \"0.9 m\u03A9" + range},
+        {"fifty", std::nullopt, "Reference impedance (\u03A9)"},
+        {"50 pF", std::nullopt, "Reference impedance (\u03A9)"},
+        {"", std::nullopt, "Reference impedance (\u03A9)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        const Reading r = read_reference_impedance(c.text);
+        EXPECT_EQ(r.value, c.ohms);
+        if (!c.ohms) {
+            EXPECT_TRUE(r.problem.starts_with(c.problem)) << r.problem;
+        }
+    }
+}
+
+// Every error a save can meet, in words, never "Unknown error".
+TEST(Touchstone, WhyNotWrittenInWords) {
+    const struct {
+        int error;
+        std::string_view says;
+    } cases[] = {
+        {ENOSPC, "the disk is full."},
+        {EROFS, "the disk is read-only."},
+        {EACCES, "you may not write there."},
+        {EPERM, "you may not write there."},
+        {ENOENT, "its folder is not there (it may have been removed)."},
+        {ENOTDIR, "a part of its path is not a folder."},
+        {EISDIR, "a folder of that name is there."},
+        {ENAMETOOLONG, "its name is too long."},
+        {ELOOP, "its path leads through too many links."},
+        {EFBIG, "the file would be larger than the disk or the system allows."},
+        {EIO, "the disk could not be written (an input or output error)."},
+        {EMFILE, "too many files are open."},
+        {ENFILE, "too many files are open."},
+        {ETXTBSY, "the file is in use."},
+        {EBUSY, "the file is in use."},
+        {ENOMEM, "there was not enough memory."},
+        {EINVAL, "the disk does not take a file of that name."},
+        {EXDEV, "the file it replaces is on another disk."},
+#ifdef EDQUOT
+        {EDQUOT, "the disk space allowed to you is used up."},
+#endif
+    };
+    for (const auto& c : cases) EXPECT_EQ(why_not_written(c.error), c.says) << c.error;
+    // Any other, by its number and the system's name for it.
+    EXPECT_TRUE(why_not_written(EPROTO).starts_with("the system gave the error ")) << why_not_written(EPROTO);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The view across frequency as the window opens and feeds it: beside the
 // window, before any run, its Touchstone export and its memory over many runs.
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -9,6 +10,11 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTemporaryDir>
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#include <sys/mount.h>
+#endif
 
 #include "frequencyview.h"
 #include "window_fixture.h"
@@ -171,6 +177,56 @@ private slots:
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), view->touchstone_text(75).toUtf8());
         view->close();
+    }
+
+    // A save that fails says why in words, and leaves nothing beside where
+    // it would have written: on a full disk (a 64 kB one, filled), on a
+    // read-only one, and in a folder that was removed.
+    void savingSaysWhyInWords() {
+#ifndef Q_OS_LINUX
+        QSKIP("the disks are made with Linux's mounts");
+#else
+        press_calculate();
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
+        FrequencyView* view = form->frequency_view();
+        QTRY_VERIFY(view->isVisible());
+        QTemporaryDir folder;
+        const QString full = folder.filePath("full"), read_only = folder.filePath("read-only"),
+                      gone = folder.filePath("gone");
+        for (const QString& f : {full, read_only, gone}) QVERIFY(QDir().mkdir(f));
+        // Mounts of the test's own, which end with it.
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            QSKIP("no mounts of the test's own can be made here: that takes root");
+        QVERIFY(mount("tmpfs", QFile::encodeName(full).constData(), "tmpfs", 0, "size=64k") == 0);
+        QVERIFY(mount("tmpfs", QFile::encodeName(read_only).constData(), "tmpfs", MS_RDONLY, "size=64k") == 0);
+        {
+            QFile filler(full + "/filler");
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size()) {}
+        }
+        QVERIFY(QDir().rmdir(gone));
+        const struct {
+            QString path, says;
+        } cases[] = {
+            {full + "/branch.s2p", "the disk is full."},
+            {read_only + "/branch.s2p", "the disk is read-only."},
+            {gone + "/branch.s2p", "its folder is not there (it may have been removed)."},
+        };
+        for (const auto& c : cases) {
+            QString error;
+            QVERIFY(!view->save_touchstone(c.path, 50, &error));
+            QCOMPARE(error, c.says);
+        }
+        QCOMPARE(QDir(full).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"filler"});
+        QVERIFY(QDir(read_only).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        // Where there is room, it is saved.
+        QVERIFY(umount(QFile::encodeName(full).constData()) == 0);
+        QString error;
+        QVERIFY2(view->save_touchstone(full + "/branch.s2p", 50, &error), qPrintable(error));
+        umount(QFile::encodeName(read_only).constData());
+        view->close();
+#endif
     }
 };
 
