@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
     int qt_argc = int(qt_arguments.size());
 
     velmarin::prepare_session();
-    if (line.request == velmarin::Request::open && velmarin::bring_running_window_forward(line.platform))
-        return velmarin::exit_ok;
+    velmarin::RunningInstance instance(line.platform, line.display, line.request == velmarin::Request::new_window);
+    if (instance.answered()) return velmarin::exit_ok;
     const auto app = velmarin::open_display(qt_argc, qt_argv.data());
     QApplication::setApplicationName(QStringLiteral("Velmarin"));
     QApplication::setApplicationVersion(QStringLiteral(VELMARIN_DISPLAY_VERSION));
@@ -56,5 +56,6 @@ int main(int argc, char** argv) {
 
     velmarin::Form1 window;
     window.show();
+    instance.answer_with(&window);
     return app->exec();
 }

@@ -2,8 +2,9 @@
 // Starts a program, finds its window "Velmarin" and checks it as Windows
 // sees it: a tool window (narrow title bar, no taskbar button) of fixed
 // size with a close box only and the stored design's client area. Started
-// again while another window is in front, the program brings its window to
-// the foreground and ends with status 0; with --new-window it opens a
+// again while another window is in front, and a foreign one titled and
+// classed as its own, the program brings its window to the foreground and
+// ends with status 0; with --new-window it opens a
 // second. Then closes it with WM_CLOSE and expects the program to end with
 // status 0.
 //
@@ -102,6 +103,18 @@ HWND cover() {
                            nullptr, c.hInstance, nullptr);
 }
 
+// Another program's window titled as the program's and of a class named as
+// Qt names its own, in front: no start may take it for the program's.
+HWND foreign_main_window() {
+    WNDCLASSW c{};
+    c.lpfnWndProc = DefWindowProcW;
+    c.hInstance = GetModuleHandleW(nullptr);
+    c.lpszClassName = L"Qt640QWindowToolSaveBits";
+    RegisterClassW(&c);
+    return CreateWindowExW(WS_EX_TOOLWINDOW, c.lpszClassName, L"Velmarin", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
+                           400, 300, nullptr, nullptr, c.hInstance, nullptr);
+}
+
 // Until `window` is in the foreground, or the patience runs out; asks for
 // it again on the way when `ask`, as a busy session can lose a request.
 bool in_front(HWND window, bool ask) {
@@ -141,7 +154,9 @@ int wmain(int argc, wchar_t** argv) {
     check(client.right - client.left == example::window_width && client.bottom - client.top == example::window_height,
           "the client area is not the stored design's size");
 
-    // Started again, it brings the covered window forward and ends.
+    // Started again, it brings the covered window forward and ends, and a
+    // foreign window titled and classed as its own changes nothing.
+    const HWND foreign = foreign_main_window();
     const HWND other = cover();
     check(in_front(other, true), "the covering window did not come to the foreground");
     PROCESS_INFORMATION again{};
@@ -153,6 +168,7 @@ int wmain(int argc, wchar_t** argv) {
         check(in_front(window, false), "started again, the program did not bring its window forward");
     }
     DestroyWindow(other);
+    DestroyWindow(foreign);
     // Asked for a new window, it opens one of its own.
     PROCESS_INFORMATION second{};
     if (start(argv[1], L" --new-window", second)) {
