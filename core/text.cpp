@@ -161,8 +161,9 @@ std::string refused_edit_message(std::string_view box, std::size_t length, std::
         std::array<char, 24> buf{};
         return std::string(buf.data(), std::to_chars(buf.data(), buf.data() + buf.size(), n).ptr);
     };
-    return std::string(box) + ": a text of " + number(length) + " characters is longer than the " + number(limit) +
-           " a box takes, so the box was left as it was. Paste a shorter text.";
+    const std::string what = length == 0 ? "the text" : "a text of " + number(length) + " characters";
+    return std::string(box) + ": " + what + " is longer than the " + number(limit) +
+           " characters a box takes, so the box was left as it was. Paste a shorter text.";
 }
 
 }  // namespace velmarin

@@ -42,7 +42,8 @@ std::string printable(std::string_view text, std::size_t limit = 40);
 
 // What a person reads when an edit would have made a box's text `length`
 // characters long, past the `limit` a box takes: the box, the two lengths,
-// and that nothing was changed.
+// and that nothing was changed. A `length` of 0 is one not known, where only
+// the size of what was pasted was asked.
 std::string refused_edit_message(std::string_view box, std::size_t length, std::size_t limit);
 
 }  // namespace velmarin

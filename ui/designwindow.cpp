@@ -110,8 +110,11 @@ DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts
 
     for (QComboBox* c : {part_, goal_, kind_, series_})
         connect(c, &QComboBox::currentIndexChanged, this, &DesignWindow::refresh);
-    for (TextBox* t : {target_, margin_, tolerance_, other_tolerance_})
+    for (TextBox* t : {target_, margin_, tolerance_, other_tolerance_}) {
         connect(t, &QLineEdit::textChanged, this, &DesignWindow::refresh);
+        connect(t, &TextBox::refused, this,
+                [this, t](qsizetype length) { report_refused(this, t->accessibleName(), length); });
+    }
     resize(720, 420);
     refresh();
 }

@@ -30,6 +30,7 @@
 #include "companion.h"
 #include "qcolour.h"
 #include "qstring.h"
+#include "textbox.h"
 #include "touchstone.h"
 #include "whole_file.h"
 
@@ -416,9 +417,18 @@ void FrequencyView::ask_to_save_touchstone() {
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("s2p"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    auto* impedance = new QLineEdit(QStringLiteral("50"), dialog);
+    // Its boxes take what every box takes, and refuse more in the same words.
+    for (QLineEdit* name : dialog->findChildren<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        auto* guard = new LengthGuard(name, true);
+        connect(guard, &LengthGuard::refused, dialog,
+                [dialog](qsizetype length) { report_refused(dialog, QStringLiteral("File name"), length); });
+    }
+    auto* impedance = new TextBox(dialog);
+    impedance->setText(QStringLiteral("50"));
     impedance->setObjectName(QStringLiteral("reference_impedance"));
     impedance->setAccessibleName(QStringLiteral("Reference impedance (\u03A9)"));
+    connect(impedance, &TextBox::refused, dialog,
+            [dialog, impedance](qsizetype length) { report_refused(dialog, impedance->accessibleName(), length); });
     if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
         const int row = grid->rowCount();
         auto* label = new QLabel(QStringLiteral("&Reference impedance (\u03A9):"), dialog);

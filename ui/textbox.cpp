@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,7 +19,9 @@
 #include <cmath>
 #include <limits>
 
+#include "pasted_text.h"
 #include "qcolour.h"
+#include "qstring.h"
 #include "text.h"
 
 namespace velmarin {
@@ -63,25 +66,121 @@ Measured wider_than(const Metrics& metrics, QStringView text, qreal room, bool f
 // are not validated.
 class LengthLimit : public QValidator {
 public:
-    explicit LengthLimit(TextBox* box) : QValidator(box), box_(box) {}
+    explicit LengthLimit(LengthGuard* guard) : QValidator(guard), guard_(guard) {}
     State validate(QString& input, int&) const override {
-        if (input.size() <= TextBox::longest_text) return Acceptable;
+        if (input.size() <= LengthGuard::longest_text) return Acceptable;
         // Told once the edit is over, not from inside it.
         QMetaObject::invokeMethod(
-            box_, [box = box_, n = input.size()] { emit box->refused(n); }, Qt::QueuedConnection);
+            guard_, [guard = guard_, n = input.size()] { emit guard->refused(n); }, Qt::QueuedConnection);
         return Invalid;
     }
 
 private:
-    TextBox* box_;
+    LengthGuard* guard_;
 };
 
 }  // namespace
 
-TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
+LengthGuard::LengthGuard(QLineEdit* edit, bool own_menu) : QObject(edit), edit_(edit), own_menu_(own_menu) {
     // No limit of the line edit's own, which cuts a longer paste silently.
-    setMaxLength(std::numeric_limits<int>::max());
-    setValidator(new LengthLimit(this));
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setValidator(new LengthLimit(this));
+    edit->installEventFilter(this);
+}
+
+bool LengthGuard::refuses(qsizetype incoming, qsizetype replaced) {
+    const qsizetype length = incoming < 0 ? 0 : edit_->text().size() - replaced + incoming;
+    if (incoming >= 0 && length <= longest_text) return false;
+    QMetaObject::invokeMethod(
+        this, [this, length] { emit refused(length); }, Qt::QueuedConnection);
+    return true;
+}
+
+void LengthGuard::paste(PasteSource source) {
+    if (edit_->isReadOnly()) return;
+    const qsizetype replaced = edit_->selectedText().size();
+    if (const std::optional<Pasted> p = foreign_pasted_text(source, longest_text)) {
+        if (!refuses(p->too_long ? -1 : p->text.size(), replaced)) edit_->insert(p->text);
+        return;
+    }
+    // The program's own, which costs nothing to look at.
+    const QString text = QGuiApplication::clipboard()->text(source == PasteSource::selection ? QClipboard::Selection
+                                                                                             : QClipboard::Clipboard);
+    if (!refuses(text.size(), replaced)) edit_->insert(text);
+}
+
+bool LengthGuard::drop(QDropEvent* event) {
+    if (!event->mimeData()->hasText() || edit_->isReadOnly()) return false;
+    // From another program: its size asked first. From the program itself,
+    // or where the platform cannot say, Qt's own drop, looked at first.
+    std::optional<Pasted> p = event->source() ? std::nullopt : foreign_pasted_text(PasteSource::drop, longest_text);
+    if (!p && !refuses(event->mimeData()->text().size(), 0)) return false;
+    if (p && !refuses(p->too_long ? -1 : p->text.size(), 0)) {
+        edit_->deselect();
+        edit_->setCursorPosition(edit_->cursorPositionAt(event->position().toPoint()));
+        edit_->insert(p->text);
+        event->acceptProposedAction();
+        return true;
+    }
+    event->ignore();
+    return true;
+}
+
+void LengthGuard::guard_menu(QMenu* menu) {
+    // Its Paste, like Ctrl+V, looks at the length before inserting anything.
+    // It is the action Qt connected to paste(), by name, so that only the
+    // name's form of disconnect finds it.
+    for (QAction* action : menu->actions())
+        if (disconnect(action, SIGNAL(triggered()), edit_, SLOT(paste())))
+            connect(action, &QAction::triggered, this, [this] { paste(PasteSource::clipboard); });
+}
+
+bool LengthGuard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != edit_) return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) && !edit_->isReadOnly()) {
+            paste(PasteSource::clipboard);
+            event->accept();
+            return true;
+        }
+        return false;
+    case QEvent::MouseButtonRelease:
+        // A middle click pastes the selection where it was pressed.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+            QGuiApplication::clipboard()->supportsSelection() && !edit_->isReadOnly()) {
+            edit_->deselect();
+            paste(PasteSource::selection);
+            event->accept();
+            return true;
+        }
+        return false;
+    case QEvent::Drop: return drop(static_cast<QDropEvent*>(event));
+    case QEvent::ContextMenu: {
+        if (!own_menu_) return false;
+        QMenu* menu = edit_->createStandardContextMenu();
+        guard_menu(menu);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void report_refused(QWidget* window, const QString& box, qsizetype length) {
+    const QByteArray name = box.toUtf8();
+    auto* message =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Velmarin: text not taken"),
+                        qstring(refused_edit_message(std::string_view(name.constData(), std::size_t(name.size())),
+                                                     std::size_t(length), std::size_t(LengthGuard::longest_text))),
+                        QMessageBox::Ok, window);
+    message->setAttribute(Qt::WA_DeleteOnClose);
+    message->open();
+}
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent), guard_(new LengthGuard(this, false)) {
+    connect(guard_, &LengthGuard::refused, this, &TextBox::refused);
     connect(this, &QLineEdit::textChanged, this, [this] {
         forget_measures();
         update_notes();
@@ -205,54 +304,9 @@ void TextBox::resizeEvent(QResizeEvent* event) {
     forget_measures();
 }
 
-bool TextBox::refuses(qsizetype incoming, qsizetype replaced) {
-    const qsizetype length = text().size() - replaced + incoming;
-    if (length <= longest_text) return false;
-    QMetaObject::invokeMethod(
-        this, [this, length] { emit refused(length); }, Qt::QueuedConnection);
-    return true;
-}
-
-void TextBox::paste_checked() {
-    if (!refuses(QGuiApplication::clipboard()->text().size(), selectedText().size())) paste();
-}
-
-void TextBox::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
-        paste_checked();
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-}
-
-void TextBox::mouseReleaseEvent(QMouseEvent* event) {
-    // A middle click pastes the selection where it is.
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly() &&
-        refuses(clipboard->text(QClipboard::Selection).size(), 0)) {
-        event->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
-}
-
-void TextBox::dropEvent(QDropEvent* event) {
-    if (event->mimeData()->hasText() && refuses(event->mimeData()->text().size(), 0)) {
-        event->ignore();
-        return;
-    }
-    QLineEdit::dropEvent(event);
-}
-
 QMenu* TextBox::make_context_menu() {
     QMenu* menu = createStandardContextMenu();
-    // Its Paste, like Ctrl+V, looks at the length before inserting anything.
-    // It is the action Qt connected to paste(), by name, so that only the
-    // name's form of disconnect finds it.
-    for (QAction* action : menu->actions())
-        if (disconnect(action, SIGNAL(triggered()), this, SLOT(paste())))
-            connect(action, &QAction::triggered, this, &TextBox::paste_checked);
+    guard_->guard_menu(menu);
     if (!window_actions_.isEmpty()) {
         menu->addSeparator();
         menu->addActions(window_actions_);

@@ -9,9 +9,59 @@
 #include <optional>
 
 class QAction;
+class QDropEvent;
 class QMenu;
 
 namespace velmarin {
+
+enum class PasteSource;
+
+// The longest text a box takes, and how a longer edit is refused, for any
+// line edit, the program's own boxes and a dialog's alike: an edit, paste
+// or drop that would make it longer is refused whole, never cut, and a
+// paste's or a drop's size is asked before any of it is taken, so that a
+// huge one costs neither a stall nor memory.
+class LengthGuard : public QObject {
+    Q_OBJECT
+
+public:
+    // The longest text, in UTF-16 code units: far beyond any number a person
+    // pastes, and short enough that Qt's own line edit, which lays out and
+    // draws the whole text at each repaint while it is edited, stays usable.
+    static constexpr int longest_text = 100'000;
+
+    // Guards `edit`, of which it becomes a child. With `own_menu`, its context
+    // menu too, for a line edit that shows Qt's own.
+    LengthGuard(QLineEdit* edit, bool own_menu);
+
+    // Pastes from the clipboard or the selection where it fits.
+    void paste(PasteSource source);
+    // Has a context menu's Paste look at the length before inserting anything.
+    void guard_menu(QMenu* menu);
+
+signals:
+    // An edit that would have made the text longer than longest_text was
+    // refused; `length` is what the text would have become, 0 where only
+    // the size of what was pasted was asked.
+    void refused(qsizetype length);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Whether `incoming` characters, in the place of `replaced` of the
+    // text's, would make it too long: then it says so, and nothing is
+    // inserted.
+    bool refuses(qsizetype incoming, qsizetype replaced);
+    bool drop(QDropEvent* event);
+
+    QLineEdit* edit_;
+    bool own_menu_;
+};
+
+// Tells, over `window`, that a box refused an edit: the message every
+// window gives, for the box of that accessible name.
+void report_refused(QWidget* window, const QString& box, qsizetype length);
 
 // One of the window's single-line boxes. It holds its text exactly as
 // given, of any length, but never shows part of it as if it were the whole: a text wider
@@ -28,11 +78,9 @@ class TextBox : public QLineEdit {
 public:
     explicit TextBox(QWidget* parent = nullptr);
 
-    // The longest text a box takes, in UTF-16 code units: far beyond any
-    // number a person pastes, and short enough that Qt's own line edit,
-    // which lays out and draws the whole text at each repaint while it is
-    // edited, stays usable. A longer paste or drop is refused whole, never cut.
-    static constexpr int longest_text = 100'000;
+    // The longest text a box takes; a longer paste or drop is refused whole,
+    // never cut.
+    static constexpr int longest_text = LengthGuard::longest_text;
 
     // A line for the tooltip and the accessible description, such as the
     // net reactance behind an effective value; empty for none.
@@ -67,9 +115,6 @@ protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     struct Fit {
@@ -77,17 +122,13 @@ private:
         bool shortened;
     };
     Fit fit() const;
-    // Whether `incoming` characters, in the place of `replaced` of the
-    // text's, would make it too long: then it says so, and nothing is
-    // inserted, so that a huge paste costs neither time nor memory.
-    bool refuses(qsizetype incoming, qsizetype replaced);
-    void paste_checked();
     // The box as the style draws it, with its text fitted or marked as cut.
     void paint_contents(QPaintEvent* event);
     void forget_measures();
     void apply_stale_look();
     void update_notes();
 
+    LengthGuard* guard_;
     QString detail_;
     QString stale_note_;
     QList<QAction*> window_actions_;

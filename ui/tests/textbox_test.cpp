@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The boxes' own behaviour in the window: texts of any length pasted or
 // typed, and the refusal of those past the longest a box takes.
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
+#include <QMimeData>
 #include <QScreen>
+#include <QTimer>
 
+#include "designwindow.h"
+#include "frequencyview.h"
 #include "window_fixture.h"
 
 namespace velmarin {
@@ -56,8 +62,9 @@ private slots:
         QCOMPARE(box("Cs_txt")->text(), before);
         QTRY_COMPARE(messages().size(), 1);
         QCOMPARE(messages()[0]->windowTitle(), QString("Velmarin: text not taken"));
-        QCOMPARE(messages()[0]->text(), QString("Cs (pF): a text of 100001 characters is longer than the 100000 a box "
-                                                "takes, so the box was left as it was. Paste a shorter text."));
+        QCOMPARE(messages()[0]->text(), QString("Cs (pF): a text of 100001 characters is longer than the 100000 "
+                                                "characters a box takes, so the box was left as it was. Paste a "
+                                                "shorter text."));
         dismiss_messages();
         // Typing past the limit is refused too, at the cursor.
         box("Cs_txt")->setText(QString(TextBox::longest_text, '3'));
@@ -107,6 +114,93 @@ private slots:
         const long grown = resident_kib() - start;
         QVERIFY2(grown < 8 * 1024, qPrintable(QString("resident memory grew by %1 KiB").arg(grown)));
 #endif
+    }
+
+    // Every box of every window, the design window's and the save dialog's
+    // included, refuses a 100 MB paste and a 100 MB drop with the same
+    // message, keeps what it had, and the process's peak memory stays within
+    // 20 MB of what it was; the longest the event loop stood still is
+    // reported. (Offscreen there is no selection for a middle click to
+    // paste: the X session's test pastes that.)
+    void everyBoxOfEveryWindowRefusesAHugePasteOrDrop() {
+        press_calculate();
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F3);
+        QTRY_VERIFY(form->design_window() && form->design_window()->isVisible());
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
+        FrequencyView* view = form->frequency_view();
+        QTRY_VERIFY(view && view->isVisible());
+        QContextMenuEvent menu_event(QContextMenuEvent::Keyboard, view->plot_area().center(),
+                                     view->mapToGlobal(view->plot_area().center()));
+        QApplication::sendEvent(view, &menu_event);
+        auto* menu = view->findChild<QMenu*>();
+        QVERIFY(menu);
+        for (QAction* a : menu->actions())
+            if (a->text() == QString("Save as Touchstone\u2026")) a->trigger();
+        menu->close();
+        auto* dialog = view->findChild<QFileDialog*>("save_touchstone");
+        QVERIFY(dialog);
+        // The windows are the main window's children, each box found once.
+        QList<QLineEdit*> boxes;
+        for (TextBox* b : form->findChildren<TextBox*>()) boxes << b;
+        boxes << dialog->findChild<QLineEdit*>("fileNameEdit");
+        QCOMPARE(boxes.size(), 13 + 4 + 2);
+        QVERIFY(!boxes.contains(nullptr));
+
+        const QString huge(50'000'000, '7');  // 100 MB of UTF-16
+        QApplication::clipboard()->setText(huge);
+        const auto messages_shown = [] {
+            QList<QMessageBox*> shown;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMessageBox*>(w); m && m->isVisible()) shown << m;
+            return shown;
+        };
+#if VELMARIN_READS_RESIDENT_MEMORY
+        // The peak from here on.
+        if (QFile clear("/proc/self/clear_refs"); clear.open(QIODevice::WriteOnly)) clear.write("5");
+        const long start = resident_kib();
+#endif
+        // How long the event loop stands still, as a timer that should fire
+        // every millisecond sees it.
+        QElapsedTimer since;
+        qint64 longest_stall = 0;
+        QTimer ticks;
+        connect(&ticks, &QTimer::timeout, this, [&] { longest_stall = std::max(longest_stall, since.restart()); });
+        since.start();
+        ticks.start(1);
+        for (QLineEdit* b : boxes) {
+            const QString before = b->text();
+            const QString name = b->accessibleName().isEmpty() ? QString("File name") : b->accessibleName();
+            b->setFocus();
+            QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
+            QTRY_COMPARE(messages_shown().size(), 1);
+            QVERIFY2(messages_shown()[0]->text().startsWith(name + ": a text of 50000"), qPrintable(name));
+            for (QMessageBox* m : messages_shown()) m->close();
+            auto* data = new QMimeData;
+            data->setText(huge);
+            // A drop goes where the drag entered.
+            QDragEnterEvent enter(b->rect().center(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(b, &enter);
+            QDropEvent drop(QPointF(b->rect().center()), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(b, &drop);
+            delete data;
+            QTRY_VERIFY2(messages_shown().size() == 1, qPrintable(name + " takes a drop"));
+            QCOMPARE(messages_shown()[0]->windowTitle(), QString("Velmarin: text not taken"));
+            for (QMessageBox* m : messages_shown()) m->close();
+            QCOMPARE(b->text(), before);
+        }
+        ticks.stop();
+        qInfo("a 100 MB paste and drop into each of %lld boxes: the event loop stood still %lld ms at the longest",
+              qlonglong(boxes.size()), longest_stall);
+#if VELMARIN_READS_RESIDENT_MEMORY
+        QFile status("/proc/self/status");
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        long peak = -1;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:")) peak = line.mid(6).trimmed().split(' ').value(0).toLong();
+        qInfo("peak resident memory %ld KiB above where it stood", peak - start);
+        QVERIFY2(peak - start < 20 * 1024, qPrintable(QString("the peak grew by %1 KiB").arg(peak - start)));
+#endif
+        dialog->close();
     }
 };
 
