@@ -17,9 +17,11 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 from types import SimpleNamespace
 
 from Xlib import X, Xatom
+from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 from desktop import Checks, Desktop, Programs, Reader, Rect, contrast, how_it_ended  # noqa: E402
@@ -238,6 +240,66 @@ class WindowTest:
         s.desktop.key("Return")
         self.checks.wait_for("Calculate after a long paste", s.calculated)
 
+    def a_huge_paste(self, s):
+        """100 MB from another program on the clipboard and in the selection:
+        Ctrl+V and a middle click into Ls are refused with the message and the
+        box keeps what it had, the program's peak memory staying within 20 MB
+        of where it stood; how long until the message showed is reported."""
+        check, desktop = self.checks, s.desktop
+        ls_box = s.named[self.called["Ls_txt"]]
+        before = Reader.text(ls_box)
+        huge = os.path.join(self.programs.folder, "huge.txt")
+        with open(huge, "wb") as f:
+            f.write(b"7" * 100_000_000)
+        owners = [subprocess.Popen(["xclip", "-quiet", "-selection", which, "-i", huge], env=s.session.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                  for which in ("clipboard", "primary")]
+        try:
+            for which in ("CLIPBOARD", "PRIMARY"):
+                check.wait_for(f"another program to hold {which}",
+                               lambda: desktop.d.get_selection_owner(desktop.atom(which)) != X.NONE, 30)
+            status = f"/proc/{s.app.pid}/status"
+
+            def memory(field):
+                with open(status) as f:
+                    return next(int(line.split()[1]) for line in f if line.startswith(field + ":"))
+            with open(f"/proc/{s.app.pid}/clear_refs", "w") as f:
+                f.write("5")  # the peak from here on
+            start = memory("VmRSS")
+            desktop.key("Tab", "Shift_L")  # from Calculate back to Ls
+            box = next(b for b in self.boxes if b["name"] == "Ls_txt")
+            origin = s.window.translate_coords(desktop.root, 0, 0)
+            x, y = -origin.x + box["x"] + box["width"] // 2, -origin.y + box["y"] + box["height"] // 2
+            for how in ("Ctrl+V", "a middle click"):
+                started = time.monotonic()
+                if how == "Ctrl+V":
+                    desktop.key("v", "Control_L")
+                else:
+                    xtest.fake_input(desktop.d, X.MotionNotify, x=x, y=y)
+                    xtest.fake_input(desktop.d, X.ButtonPress, 2)
+                    xtest.fake_input(desktop.d, X.ButtonRelease, 2)
+                    desktop.d.sync()
+                message = desktop.another_window(s.window, f"the refusal of a 100 MB paste by {how}", 30)
+                print(f"a 100 MB paste by {how}: the message showed after {time.monotonic() - started:.3f} s")
+                if not message:
+                    continue
+                check(desktop.title(message) == "Velmarin: text not taken",
+                      f"a 100 MB paste by {how} brought {desktop.title(message)!r}")
+                check.wait_for("the message to be active", lambda: desktop.active() == message.id)
+                desktop.key("Return")
+                check.wait_for("the message to close", lambda: len(desktop.program_windows()) == 1)
+            check(Reader.text(ls_box) == before, f"after a refused paste Ls holds {Reader.text(ls_box)[:40]!r}")
+            grown = memory("VmHWM") - start
+            print(f"two refused 100 MB pastes: the peak resident memory grew by {grown} KiB")
+            check(grown < 20 * 1024, f"two refused 100 MB pastes raised the peak memory by {grown} KiB")
+            desktop.key("Tab")  # back on Calculate, where the phases after it begin
+            check.wait_for("the focus back on Calculate", lambda: s.reader.focused() == "Calculate")
+        finally:
+            for owner in owners:
+                owner.kill()
+                owner.wait()
+            os.remove(huge)
+
     def give_back_the_keyboard(self, s, companion, what):
         check, desktop = self.checks, s.desktop
         check(self.checks.wait_for(f"{what} to close", lambda: len(desktop.program_windows()) == 1),
@@ -421,6 +483,7 @@ class WindowTest:
                 return
             phases = [self.as_the_window_manager_sees_it, self.requests_leave_it_as_it_is,
                       self.as_a_screen_reader_sees_it, self.long_results_and_the_copy, self.the_longest_text,
+                      self.a_huge_paste,
                       self.the_view_across_frequency, self.the_design_window, self.a_failure_message,
                       self.started_again, self.closing_ends_the_program, self.without_a_session_bus]
             for phase in phases:
