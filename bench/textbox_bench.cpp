@@ -4,6 +4,7 @@
 // the box's own fitting and marks must not make typing slower than what Qt's
 // line edit costs anyway. Offscreen, in the window's font and box size.
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
@@ -35,6 +36,15 @@ QString mixed_text(qsizetype length) {
     return text;
 }
 
+// Hebrew and Arabic words alone: every character laid out right to left.
+QString right_to_left_text(qsizetype length) {
+    const QString piece = QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 ");
+    QString text;
+    while (text.size() < length) text += piece;
+    text.truncate(length);
+    return text;
+}
+
 void press(QWidget* w, int key, const QString& text) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
     QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
@@ -42,16 +52,15 @@ void press(QWidget* w, int key, const QString& text) {
     QApplication::sendEvent(w, &up);
 }
 
-template <typename Box>
-void BM_KeyPress(benchmark::State& state) {
+void BM_KeyPress(benchmark::State& state, bool own, QString (*text_of)(qsizetype)) {
     QWidget window;
     window.setFont(window_font());
-    auto* box = new Box(&window);
+    QLineEdit* box = own ? new TextBox(&window) : new QLineEdit(&window);
     box->setGeometry(280, 80, 65, 27);
     box->setAlignment(Qt::AlignCenter);
     box->setMaxLength(std::numeric_limits<int>::max());
     window.resize(velmarin::worked_example::window_width, velmarin::worked_example::window_height);
-    box->setText(mixed_text(state.range(0)));
+    box->setText(text_of(state.range(0)));
     window.show();
     box->setFocus();
     box->end(false);
@@ -85,8 +94,38 @@ void lengths(benchmark::internal::Benchmark* b) {
     b->Arg(30'000)->Arg(TextBox::longest_text - 1)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_KeyPress<TextBox>)->Apply(lengths)->Name("BM_KeyPress/TextBox");
-BENCHMARK(BM_KeyPress<QLineEdit>)->Apply(lengths)->Name("BM_KeyPress/QLineEdit");
+BENCHMARK_CAPTURE(BM_KeyPress, TextBox, true, mixed_text)->Apply(lengths)->Name("BM_KeyPress/TextBox");
+BENCHMARK_CAPTURE(BM_KeyPress, QLineEdit, false, mixed_text)->Apply(lengths)->Name("BM_KeyPress/QLineEdit");
+BENCHMARK_CAPTURE(BM_KeyPress, TextBox, true, right_to_left_text)
+    ->Apply(lengths)
+    ->Name("BM_KeyPressRightToLeft/TextBox");
+BENCHMARK_CAPTURE(BM_KeyPress, QLineEdit, false, right_to_left_text)
+    ->Apply(lengths)
+    ->Name("BM_KeyPressRightToLeft/QLineEdit");
+
+// Ctrl+V with 100 MB on the clipboard, until the box has said it refused it,
+// against a plain line edit's own paste, which cuts it to its 32,767
+// characters and is taken back.
+void BM_RefusedPaste(benchmark::State& state, bool own) {
+    QWidget window;
+    QLineEdit* box = own ? new TextBox(&window) : new QLineEdit(&window);
+    window.show();
+    box->setFocus();
+    QApplication::clipboard()->setText(QString(50'000'000, '7'));
+    bool refused = false;
+    if (own) QObject::connect(static_cast<TextBox*>(box), &TextBox::refused, [&] { refused = true; });
+    for (auto _ : state) {
+        refused = false;
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+        QApplication::sendEvent(box, &paste);
+        if (own) {
+            while (!refused) QApplication::processEvents();
+        } else box->undo();
+    }
+    QApplication::clipboard()->clear();
+}
+BENCHMARK_CAPTURE(BM_RefusedPaste, TextBox, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RefusedPaste, QLineEdit, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CaretBlink, TextBox, true)->Apply(lengths);
 BENCHMARK_CAPTURE(BM_CaretBlink, QLineEdit, false)->Apply(lengths);
 

@@ -190,6 +190,7 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent), guard_(new LengthGuard(th
 void TextBox::forget_measures() {
     fit_.reset();
     cut_.reset();
+    ++revision_;
 }
 
 QRect TextBox::text_area() const {
@@ -248,7 +249,34 @@ Qt::Edges TextBox::cut_edges() const {
     return cut;
 }
 
+TextBox::Painted TextBox::painted_now() const {
+    return {cursorPosition(), cursorRect(), selectionStart(),  selectedText().size(),
+            revision_,        size(),       devicePixelRatio()};
+}
+
 void TextBox::paintEvent(QPaintEvent* event) {
+    // A long text being edited is drawn once into a picture, and the
+    // repaints that change nothing (the caret's blinks) show the picture:
+    // Qt's line edit draws every character of its line at each, which for
+    // 100,000 of them costs tens of milliseconds twice a second. The caret
+    // then stays on until the next change.
+    if (!rendering_ && hasFocus() && text().size() >= long_edited_text) {
+        const Painted now = painted_now();
+        if (!painted_ || !(painted_->state == now)) {
+            QPixmap picture(size() * devicePixelRatio());
+            picture.setDevicePixelRatio(devicePixelRatio());
+            picture.fill(Qt::transparent);
+            rendering_ = true;
+            render(&picture, QPoint(), QRegion(rect()), QWidget::DrawWindowBackground);
+            rendering_ = false;
+            painted_ = Picture{now, picture};
+        }
+        QPainter p(this);
+        p.setClipRegion(event->region());
+        p.drawPixmap(0, 0, painted_->picture);
+        return;
+    }
+    if (!rendering_) painted_.reset();
     paint_contents(event);
     // The style's frame can stand out little from the window, or not at
     // all (Fusion darkens the window's colour, which a black palette keeps
@@ -294,6 +322,9 @@ void TextBox::paint_contents(QPaintEvent* event) {
 void TextBox::changeEvent(QEvent* event) {
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) forget_measures();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ActivationChange ||
+        event->type() == QEvent::EnabledChange)
+        painted_.reset();
     if (applying_look_) return;
     if (event->type() == QEvent::PaletteChange && is_stale()) apply_stale_look();
     if (event->type() == QEvent::FontChange) update_notes();

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QList>
+#include <QPixmap>
 #include <QString>
 
 #include <optional>
@@ -141,6 +142,26 @@ private:
         Qt::Edges edges;
     };
     mutable std::optional<Cut> cut_;
+    // A long text being edited, as last drawn, and what it was drawn for.
+    static constexpr qsizetype long_edited_text = 10'000;
+    struct Painted {
+        int cursor;
+        QRect cursor_rect;
+        int selection_start;
+        qsizetype selection_length;
+        quint64 revision;
+        QSize size;
+        qreal scale;
+        bool operator==(const Painted&) const = default;
+    };
+    Painted painted_now() const;
+    struct Picture {
+        Painted state;
+        QPixmap picture;
+    };
+    std::optional<Picture> painted_;
+    quint64 revision_ = 0;  // counts the changes of text, font, style and size
+    bool rendering_ = false;
 };
 
 }  // namespace velmarin

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <ctime>
+
 #include "designwindow.h"
 #include "frequencyview.h"
 #include "window_fixture.h"
@@ -201,6 +203,26 @@ private slots:
         QVERIFY2(peak - start < 20 * 1024, qPrintable(QString("the peak grew by %1 KiB").arg(peak - start)));
 #endif
         dialog->close();
+    }
+
+    // A box holding 100,000 right-to-left characters, with the caret
+    // blinking in it and nothing else happening: the processor time the
+    // program takes over two seconds is reported (the benchmark
+    // BM_KeyPressRightToLeft gives what each key costs).
+    void idleWithALongRightToLeftText() {
+        const QString piece = QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 ");
+        QString text;
+        while (text.size() < TextBox::longest_text) text += piece;
+        text.truncate(TextBox::longest_text);
+        box("Ls_txt")->setText(text);
+        box("Ls_txt")->setFocus();
+        QTest::qWait(200);
+        const std::clock_t start = std::clock();
+        QTest::qWait(2000);
+        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+        qInfo("idle for 2 s with the caret in 100,000 right-to-left characters: %.0f ms of processor time (%.1f %%)",
+              seconds * 1000, seconds / 2 * 100);
+        QCOMPARE(box("Ls_txt")->text(), text);
     }
 };
 
