@@ -16,7 +16,7 @@ namespace {
 velmarin::CommandLine* volatile kept = nullptr;
 
 [[gnu::noinline]] void leak_on_purpose() {
-    kept = new velmarin::CommandLine{velmarin::Request::help, "leaked on purpose", ""};
+    kept = new velmarin::CommandLine{velmarin::Request::help, "leaked on purpose", "", {}, ""};
     kept = nullptr;
 }
 

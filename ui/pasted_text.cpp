@@ -33,8 +33,10 @@ using Clock = std::chrono::steady_clock;
 // than that many characters (UTF-16 code units), whatever it holds.
 std::uint64_t most_bytes(qsizetype longest) { return 3 * std::uint64_t(longest); }
 
-// How long the other program is given to say what it holds: a few frames.
-constexpr std::chrono::milliseconds patience{100};
+// How long the other program is given to answer, as Qt's own clipboard
+// gives it: beyond that, nothing is pasted, rather than all of it asked
+// for again through Qt.
+constexpr std::chrono::milliseconds patience{3000};
 
 // The selection converted to UTF-8 on a connection of its own, as ICCCM
 // has it, into a property of a window made for it: the owner writes the
@@ -67,7 +69,7 @@ public:
         if (xcb_connection_has_error(c_)) return std::nullopt;
         xcb_convert_selection(c_, window_, atoms_[0], atoms_[1], atoms_[3], XCB_CURRENT_TIME);
         const auto notified = wait(XCB_SELECTION_NOTIFY);
-        if (!notified) return std::nullopt;
+        if (!notified) return Pasted{};
         if (reinterpret_cast<const xcb_selection_notify_event_t*>(notified.get())->property == XCB_ATOM_NONE)
             return std::nullopt;  // no UTF-8 from it: Qt asks it for what it has
         // How long it is, before any of it comes.
@@ -87,7 +89,7 @@ public:
         QByteArray bytes;
         xcb_delete_property(c_, window_, atoms_[3]);
         for (;;) {
-            if (!wait(XCB_PROPERTY_NOTIFY)) return std::nullopt;
+            if (!wait(XCB_PROPERTY_NOTIFY)) return Pasted{};
             Reply<xcb_get_property_reply_t> part(xcb_get_property_reply(
                 c_,
                 xcb_get_property(c_, 1, window_, atoms_[3], XCB_GET_PROPERTY_TYPE_ANY, 0, std::uint32_t(most / 4 + 1)),

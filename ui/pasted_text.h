@@ -20,9 +20,10 @@ struct Pasted {
 
 enum class PasteSource { clipboard, selection, drop };
 
-// None where the platform cannot say, or the other program does not answer
-// within a moment: then Qt's own clipboard is asked, as for a paste from the
-// program itself.
+// None where the platform cannot say, or the other program gives no UTF-8:
+// then Qt's own clipboard is asked, as for a paste from the program itself.
+// An empty text where the other program does not answer within a few
+// seconds, as Qt's own clipboard gives then.
 std::optional<Pasted> foreign_pasted_text(PasteSource source, qsizetype longest);
 
 }  // namespace velmarin

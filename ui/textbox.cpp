@@ -100,7 +100,7 @@ void LengthGuard::paste(PasteSource source) {
     if (edit_->isReadOnly()) return;
     const qsizetype replaced = edit_->selectedText().size();
     if (const std::optional<Pasted> p = foreign_pasted_text(source, longest_text)) {
-        if (!refuses(p->too_long ? -1 : p->text.size(), replaced)) edit_->insert(p->text);
+        if (!refuses(p->too_long ? -1 : p->text.size(), replaced) && !p->text.isEmpty()) edit_->insert(p->text);
         return;
     }
     // The program's own, which costs nothing to look at.

@@ -251,13 +251,17 @@ class WindowTest:
         huge = os.path.join(self.programs.folder, "huge.txt")
         with open(huge, "wb") as f:
             f.write(b"7" * 100_000_000)
+
+        def holder(which):
+            return getattr(desktop.d.get_selection_owner(desktop.atom(which)), "id", 0)
+        held = {which: holder(which) for which in ("CLIPBOARD", "PRIMARY")}
         owners = [subprocess.Popen(["xclip", "-quiet", "-selection", which, "-i", huge], env=s.session.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                   for which in ("clipboard", "primary")]
         try:
-            for which in ("CLIPBOARD", "PRIMARY"):
-                check.wait_for(f"another program to hold {which}",
-                               lambda: desktop.d.get_selection_owner(desktop.atom(which)) != X.NONE, 30)
+            # xclip holds them once it has read all of it.
+            for which in held:
+                check.wait_for(f"xclip to hold {which}", lambda: holder(which) not in (0, held[which]), 60)
             status = f"/proc/{s.app.pid}/status"
 
             def memory(field):
