@@ -45,7 +45,7 @@ constexpr std::chrono::milliseconds patience{3000};
 // clipboard would fetch and keep all of it.
 class Fetch {
 public:
-    explicit Fetch(std::string_view selection) : c_(xcb_connect(nullptr, nullptr)) {
+    explicit Fetch(std::string_view selection) : c_(x11::connect(nullptr)) {
         if (xcb_connection_has_error(c_)) return;
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         const std::array<std::string_view, 4> names{selection, "UTF8_STRING", "INCR", "_VELMARIN_PASTED"};

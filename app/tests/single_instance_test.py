@@ -21,7 +21,7 @@ from Xlib import X, Xatom
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 from desktop import Checks, Desktop, Programs, how_it_ended  # noqa: E402
-from xsession import Session, start_server  # noqa: E402
+from xsession import Session, start_server, stop_server  # noqa: E402
 
 CLAIM = f"_VELMARIN_{os.getuid()}"
 
@@ -143,8 +143,7 @@ class SingleInstanceTest:
                       "the window on the other display did not end with 0")
             there.close()
         finally:
-            server.terminate()
-            server.wait()
+            stop_server(server, other)
 
     def foreign_holder(self):
         """A client of another program's holds the claim and never answers:
