@@ -44,6 +44,9 @@ int main(int argc, char** argv) {
     qt_argv.push_back(nullptr);
     int qt_argc = int(qt_arguments.size());
 
+    // The display -display names is the one every part of the program
+    // speaks to, and says it could not open.
+    if (!line.display.empty()) qputenv("DISPLAY", QByteArray::fromStdString(line.display));
     velmarin::prepare_session();
     velmarin::RunningInstance instance(line.platform, line.display, line.request == velmarin::Request::new_window);
     if (instance.answered()) return velmarin::exit_ok;
