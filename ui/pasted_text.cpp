@@ -95,6 +95,9 @@ public:
                 xcb_get_property(c_, 1, window_, atoms_[3], XCB_GET_PROPERTY_TYPE_ANY, 0, std::uint32_t(most / 4 + 1)),
                 nullptr));
             if (!part) return std::nullopt;
+            // A change seen before the part was written (xclip's INCR
+            // itself, of no length): the part is still to come.
+            if (part->type == XCB_ATOM_NONE) continue;
             const int n = xcb_get_property_value_length(part.get());
             if (n == 0 && part->bytes_after == 0) return Pasted{false, QString::fromUtf8(bytes)};
             bytes.append(static_cast<const char*>(xcb_get_property_value(part.get())), n);

@@ -259,9 +259,18 @@ class WindowTest:
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                   for which in ("clipboard", "primary")]
         try:
-            # xclip holds them once it has read all of it.
+            # xclip holds them once it has read all of it, and answers others
+            # one at a time: a window manager's clipboard manager (Mutter's,
+            # KWin's) takes all of it first.
+            def answers(which):
+                try:
+                    return subprocess.run(["xclip", "-o", "-selection", which.lower(), "-t", "TARGETS"],
+                                          env=s.session.env, capture_output=True, timeout=2).returncode == 0
+                except subprocess.TimeoutExpired:
+                    return False
             for which in held:
                 check.wait_for(f"xclip to hold {which}", lambda: holder(which) not in (0, held[which]), 60)
+                check.wait_for(f"{which} to answer at once", lambda: answers(which), 120)
             status = f"/proc/{s.app.pid}/status"
 
             def memory(field):
@@ -487,9 +496,8 @@ class WindowTest:
                 return
             phases = [self.as_the_window_manager_sees_it, self.requests_leave_it_as_it_is,
                       self.as_a_screen_reader_sees_it, self.long_results_and_the_copy, self.the_longest_text,
-                      self.a_huge_paste,
                       self.the_view_across_frequency, self.the_design_window, self.a_failure_message,
-                      self.started_again, self.closing_ends_the_program, self.without_a_session_bus]
+                      self.a_huge_paste, self.started_again, self.closing_ends_the_program, self.without_a_session_bus]
             for phase in phases:
                 if not self.checks.run_phase(phase.__name__, phase, s):
                     break  # the phases after it build on what it found
