@@ -10,6 +10,7 @@
 #include <string_view>
 
 #ifdef VELMARIN_X11
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <poll.h>
@@ -140,7 +141,7 @@ public:
     }
 
     ~Platform() {
-        notifier_.reset();
+        delete notifier_;
         xcb_disconnect(c_);
     }
     Platform(const Platform&) = delete;
@@ -151,8 +152,9 @@ public:
     void answer_with(QWidget* window) {
         if (xcb_connection_has_error(c_)) return;
         window_ = window;
-        notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c_), QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, window, [this] { drain(); });
+        // The window's, so that it ends with the window, before the application.
+        notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c_), QSocketNotifier::Read, window);
+        QObject::connect(notifier_, &QSocketNotifier::activated, window, [this] { drain(); });
         drain();  // what came while the window was being made
     }
 
@@ -228,7 +230,7 @@ private:
             holder_gone_ = false;
             take_or_watch();
         }
-        if (xcb_connection_has_error(c_)) notifier_->setEnabled(false);
+        if (xcb_connection_has_error(c_) && notifier_) notifier_->setEnabled(false);
     }
 
     void handle(const xcb_generic_event_t* e) {
@@ -397,7 +399,7 @@ private:
     xcb_timestamp_t time_ = XCB_CURRENT_TIME;
     xcb_window_t watched_ = XCB_WINDOW_NONE;  // the holder of the claim, whose end is awaited
     QWidget* window_ = nullptr;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    QPointer<QSocketNotifier> notifier_;
 };
 
 RunningInstance::RunningInstance(std::string_view platform, std::string_view display, bool new_window) {
@@ -482,7 +484,7 @@ public:
                     LRESULT(result) == came;
     }
     ~Platform() override {
-        if (window_) QCoreApplication::instance()->removeNativeEventFilter(this);
+        if (window_ && QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
         if (published_) UnmapViewOfFile(published_);
         if (claim_) CloseHandle(claim_);
     }
@@ -495,6 +497,11 @@ public:
         if (!owner_) return;
         window_ = reinterpret_cast<HWND>(window->winId());
         QCoreApplication::instance()->installNativeEventFilter(this);
+        // Answered no more once the window is gone, before the application.
+        QObject::connect(window, &QObject::destroyed, [this] {
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+            window_ = nullptr;
+        });
         InterlockedExchange(&published_->process, LONG(GetCurrentProcessId()));
         InterlockedExchange64(&published_->window, LONG64(reinterpret_cast<LONG_PTR>(window_)));
     }
