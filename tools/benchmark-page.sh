@@ -58,9 +58,11 @@ has been painted; and repaints of the view at the worked example and at inputs w
 holds (\`/1\`: Fo 9e306 GHz; \`/2\`: Fo 1e-300 GHz, Ls 1e-300 nH). Medians of 5 repetitions." \
         "$build/bench/velmarin_window_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
     section "A box holding a long paste" \
-"A digit typed at the end of a box holding a long paste of mixed scripts, and taken back, until the box has
-repainted; and the caret's repaint alone. The baseline is a plain \`QLineEdit\` holding the same text; the ratios
-printed are box / line edit. Medians of 5 repetitions." \
+"A digit typed at the end of a box holding a long paste of mixed scripts (\`BM_KeyPress\`) or of right-to-left words
+alone (\`BM_KeyPressRightToLeft\`), and taken back, until the box has repainted; the caret's repaint alone; and Ctrl+V
+with 100 MB on the clipboard until the box has refused it (\`BM_RefusedPaste\`, against a plain line edit's own paste,
+which cuts it to 32,767 characters). The baseline is a plain \`QLineEdit\` holding the same text; the ratios printed
+are box / line edit. Medians of 5 repetitions." \
         "$build/bench/velmarin_textbox_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
     section "Start-up" \
 "Each program started in interleaved rounds, in a random order each round, on a private X server with a session bus
