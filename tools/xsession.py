@@ -95,7 +95,9 @@ def start_server(env=None, screen="1280x800", number=None, detached=False, optio
     named, with further `options` of Xvfb's; returns the process and the
     display name. A display chosen here is locked for as long as the server
     runs (stop_server ends it and frees it)."""
-    arguments = ["-screen", "0", screen + "x24", "-nolisten", "tcp", *options]
+    # No reset when the last client leaves: a server resetting refuses, for a
+    # moment and without a word, whoever connects next.
+    arguments = ["-screen", "0", screen + "x24", "-nolisten", "tcp", "-noreset", *options]
     how = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, env=env,
                start_new_session=detached)
     if number is not None:  # Xvfb locks a display it is given itself
