@@ -169,14 +169,17 @@ void Form1::changeEvent(QEvent* event) {
 
 void Form1::place() {
     placed = true;
-    // Before the first mapping the window system has not said how wide the
-    // frame is; a title bar is what matters for the centring and for
-    // keeping the window reachable, so until the window system tells, the
-    // frame is taken as a title bar and a border as the style draws them.
+    // Before the first mapping X11 has not said how wide the frame is (Windows
+    // has); a title bar is what matters for the centring and for keeping the
+    // window reachable, so until the window system tells, the frame is taken
+    // as a title bar and a border as the style draws them.
     const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
-    const QMargins frame(border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), border, border);
+    const QMargins estimate(border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), border, border);
     winId();  // the native window, which the program's other windows are told apart from
-    move(place_window(size(), frame, screen()->availableGeometry(), other_instances(this)));
+    const QMargins told = frame_before_shown(this);
+    const QPoint inside =
+        place_window(size(), told.isNull() ? estimate : told, screen()->availableGeometry(), other_instances(this));
+    move(inside - QPoint(told.left(), told.top()));
 }
 
 void Form1::paintEvent(QPaintEvent* event) {

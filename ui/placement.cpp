@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,6 +46,15 @@ QPoint place_window(QSize size, QMargins frame, QRect available, const QList<QRe
             at = QPoint(available.left() + (tries + 1) % 2 * step, available.top());
     }
     return at + inside;
+}
+
+QMargins frame_before_shown(const QWidget* window) {
+#ifdef Q_OS_WIN
+    if (const QWindow* native = window->windowHandle()) return native->frameMargins();
+#else
+    Q_UNUSED(window);
+#endif
+    return {};
 }
 
 QRect place_beside(QRect window, QSize wanted, QSize minimum, QRect available) {

@@ -21,6 +21,13 @@ namespace velmarin {
 // by that.
 QPoint place_window(QSize size, QMargins frame, QRect available, const QList<QRect>& others);
 
+// The frame the window system gives `window` before it is first shown, which
+// Windows knows from the window's styles, and by which Qt then places it: a
+// window moved to a point has its frame's corner there. Elsewhere none is
+// known until the window is mapped, and a window not yet shown is placed by
+// its own corner: null margins.
+QMargins frame_before_shown(const QWidget* window);
+
 // Where a second window of `wanted` size (frame included) opens beside
 // `window` (frame included): to its right, left, below or above, at the
 // wanted size or smaller down to `minimum`, inside `available`; of these,

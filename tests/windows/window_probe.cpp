@@ -4,13 +4,14 @@
 // size with a close box only and the stored design's client area. Started
 // again while another window is in front, and a foreign one titled and
 // classed as its own, the program brings its window to the foreground and
-// ends with status 0; with --new-window it opens a
-// second. Then closes it with WM_CLOSE and expects the program to end with
-// status 0.
+// ends with status 0; with --new-window it opens a second, a title bar's
+// height down and right of the first. Then closes it with WM_CLOSE and
+// expects the program to end with status 0.
 //
 // Usage: window_probe PROGRAM.exe
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -169,11 +170,23 @@ int wmain(int argc, wchar_t** argv) {
     }
     DestroyWindow(other);
     DestroyWindow(foreign);
-    // Asked for a new window, it opens one of its own.
+    // Asked for a new window, it opens one of its own, a title bar's height
+    // down and right of the first, frame to frame.
     PROCESS_INFORMATION second{};
     if (start(argv[1], L" --new-window", second)) {
         if (const HWND w = window_of(second)) {
             check(w != window, "--new-window opened no window of its own");
+            RECT first_frame{}, second_frame{};
+            POINT first_client{0, 0};
+            GetWindowRect(window, &first_frame);
+            GetWindowRect(w, &second_frame);
+            ClientToScreen(window, &first_client);
+            const LONG title_bar = first_client.y - first_frame.top;
+            const LONG right = second_frame.left - first_frame.left, down = second_frame.top - first_frame.top;
+            std::printf("the second window opened %ld right and %ld down of the first, whose title bar is %ld\n", right,
+                        down, title_bar);
+            check(right == down && down >= title_bar && down < 2 * std::max(title_bar, 24L),
+                  "--new-window opened its window elsewhere than a title bar down and right of the first");
             close(w, second, "--new-window");
         } else check(false, "--new-window opened no window");
     }
