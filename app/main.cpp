@@ -12,6 +12,7 @@
 #include "form1.h"
 #include "running_instance.h"
 #include "session.h"
+#include "windows_conventions.h"
 
 int main(int argc, char** argv) {
     // Read before any display is opened: --help, --version and a mistyped
@@ -19,12 +20,12 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     const velmarin::CommandLine line = velmarin::read_command_line(arguments);
     switch (line.request) {
-    case velmarin::Request::help: std::fputs(velmarin::usage_text().c_str(), stdout); return velmarin::exit_ok;
+    case velmarin::Request::help: velmarin::print(stdout, velmarin::usage_text()); return velmarin::exit_ok;
     case velmarin::Request::version:
-        std::fputs(velmarin::version_text(VELMARIN_DISPLAY_VERSION).c_str(), stdout);
+        velmarin::print(stdout, velmarin::version_text(VELMARIN_DISPLAY_VERSION));
         return velmarin::exit_ok;
     case velmarin::Request::refused:
-        std::fprintf(stderr, "velmarin: %s\n", line.complaint.c_str());
+        velmarin::print(stderr, "velmarin: " + line.complaint + "\n");
         return velmarin::exit_usage;
     case velmarin::Request::open:
     case velmarin::Request::new_window: break;
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     if (const std::string complaint =
             velmarin::environment_complaint([](const char* name) { return std::getenv(name); });
         !complaint.empty()) {
-        std::fprintf(stderr, "velmarin: %s\n", complaint.c_str());
+        velmarin::print(stderr, "velmarin: " + complaint + "\n");
         return velmarin::exit_usage;
     }
     // Qt is given only what the line let pass, in the spelling Qt reads, so

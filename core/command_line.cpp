@@ -62,8 +62,8 @@ bool listed(std::span<const std::string_view> names, std::string_view name) {
 
 }  // namespace
 
-CommandLine read_command_line(std::span<const std::string_view> arguments,
-                              std::span<const std::string_view> platforms) {
+CommandLine read_command_line(std::span<const std::string_view> arguments, std::span<const std::string_view> platforms,
+                              bool windows) {
     CommandLine line;
     const auto refuse = [&](std::string complaint) {
         line.request = Request::refused;
@@ -74,7 +74,7 @@ CommandLine read_command_line(std::span<const std::string_view> arguments,
     bool help = false, version = false, new_window = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view a = arguments[i];
-        if (a == "--help" || a == "-h") help = true;
+        if (a == "--help" || a == "-h" || (windows && a == "/?")) help = true;
         else if (a == "--version") version = true;
         else if (a == "--new-window") new_window = true;
         else if (a.size() > 1 && a[0] == '-') {

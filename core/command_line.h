@@ -41,14 +41,23 @@ struct CommandLine {
     std::string complaint;
 };
 
+// Whether the line is read as Windows' own programs read theirs: "/?" asks
+// for the usage there, and is an argument like any other elsewhere.
+#ifdef _WIN32
+inline constexpr bool windows_line = true;
+#else
+inline constexpr bool windows_line = false;
+#endif
+
 // Reads the arguments after the program's name. The program's own are
-// --help (-h), --version and --new-window; of Qt's, -display NAME, -style NAME
-// (or -style=NAME), -reverse and -platform with one of `platforms` pass, with
-// one dash or two. Every other option of Qt's is refused, saying why: those
+// --help (-h, and /? where `windows`), --version and --new-window; of Qt's,
+// -display NAME, -style NAME (or -style=NAME), -reverse and -platform with
+// one of `platforms` pass, with one dash or two. Every other option of Qt's is refused, saying why: those
 // that load code, read files, open a debugger's port, or change the window's
 // own title, size or class.
 CommandLine read_command_line(std::span<const std::string_view> arguments,
-                              std::span<const std::string_view> platforms = built_platforms);
+                              std::span<const std::string_view> platforms = built_platforms,
+                              bool windows = windows_line);
 
 // Where the environment would have Qt load code from outside its own folder,
 // or show the window elsewhere than on the user's display (QT_PLUGIN_PATH,

@@ -11,11 +11,11 @@ namespace {
 
 using velmarin::Request;
 
-// The platforms of the Linux build, whichever build runs the tests.
+// The platforms of the Linux build, and its reading, whichever build runs the tests.
 constexpr std::array<std::string_view, 2> linux_platforms{"xcb", "wayland"};
 
 velmarin::CommandLine read(std::vector<std::string_view> arguments) {
-    return velmarin::read_command_line(arguments, linux_platforms);
+    return velmarin::read_command_line(arguments, linux_platforms, false);
 }
 
 TEST(CommandLine, RequestsAndTheQtOptionsThatPass) {
@@ -136,6 +136,30 @@ TEST(CommandLine, RefusesInOneLineSayingWhy) {
         EXPECT_EQ(line.complaint, c.complaint);
         EXPECT_EQ(line.complaint.find('\n'), std::string::npos);
         EXPECT_TRUE(line.qt_arguments.empty());
+    }
+}
+
+TEST(CommandLine, SlashQuestionMarkAsksForTheUsageOnWindowsAlone) {
+    const std::string unexpected = " (velmarin reads no files); see 'velmarin --help'";
+    struct Case {
+        std::vector<std::string_view> arguments;
+        bool help_on_windows;
+        std::string complaint;  // elsewhere, and on Windows where it is no request for help
+    } const cases[] = {
+        {{"/?"}, true, "unexpected argument '/?'" + unexpected},
+        {{"--new-window", "/?"}, true, "unexpected argument '/?'" + unexpected},
+        // That switch alone: Windows' other spellings are arguments like any other.
+        {{"/h"}, false, "unexpected argument '/h'" + unexpected},
+        {{"/?x"}, false, "unexpected argument '/?x'" + unexpected},
+    };
+    for (const Case& c : cases) {
+        const std::string what = ::testing::PrintToString(c.arguments);
+        const velmarin::CommandLine windows = velmarin::read_command_line(c.arguments, linux_platforms, true);
+        const velmarin::CommandLine elsewhere = velmarin::read_command_line(c.arguments, linux_platforms, false);
+        EXPECT_EQ(windows.request, c.help_on_windows ? Request::help : Request::refused) << what;
+        EXPECT_EQ(windows.complaint, c.help_on_windows ? "" : c.complaint) << what;
+        EXPECT_EQ(elsewhere.request, Request::refused) << what;
+        EXPECT_EQ(elsewhere.complaint, c.complaint) << what;
     }
 }
 
