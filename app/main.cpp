@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     // Lets Wayland compositors find the desktop entry, and with it the icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMARIN_APP_ID));
     velmarin::desktop_theme::follow_desktop_contrast();
+    velmarin::keep_windows_conventions();
 
     velmarin::Form1 window;
     window.show();

@@ -3,6 +3,13 @@
 
 #ifdef _WIN32
 
+#include <QAbstractNativeEventFilter>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QStyle>
+
 #include <string>
 
 #include <windows.h>
@@ -16,6 +23,82 @@ bool leads_somewhere(DWORD which) {
     const HANDLE handle = GetStdHandle(which);
     return handle && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
+
+// The entry a menu opened from the keyboard starts at, as Windows' own
+// menus do: the first one the arrows could reach.
+QAction* first_entry(const QMenu* menu) {
+    const bool disabled_too = menu->style()->styleHint(QStyle::SH_Menu_AllowActiveAndDisabled, nullptr, menu);
+    for (QAction* action : menu->actions())
+        if (action->isVisible() && !action->isSeparator() && (disabled_too || action->isEnabled())) return action;
+    return nullptr;
+}
+
+class Conventions : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit Conventions(QCoreApplication* app) : QObject(app) {
+        app->installNativeEventFilter(this);
+        app->installEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray&, void* message, qintptr* result) override {
+        const MSG* m = static_cast<const MSG*>(message);
+        // Qt gives no result to set for messages taken from the queue.
+        const auto answer = [result](qintptr value) {
+            if (result) *result = value;
+            return true;
+        };
+        switch (m->message) {
+        case WM_QUERYENDSESSION:
+            // Asked whether it may close (ENDSESSION_CLOSEAPP: an installer
+            // is to replace it): it may, as it keeps nothing.
+            return answer(TRUE);
+        case WM_ENDSESSION:
+            // Each window is told; the program ends once, after the answer.
+            if (m->wParam) QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            return answer(0);
+        case WM_SYSKEYDOWN:
+            // Windows turns Shift+F10 into a context menu request; the key's
+            // release would then take F10 for the key that opens the
+            // window's system menu, which takes the arrows from the menu.
+            if (m->wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0 &&
+                !(HIWORD(m->lParam) & KF_ALTDOWN))
+                shift_f10_ = true;
+            return false;
+        case WM_SYSKEYUP:
+        case WM_KEYUP:
+            if (m->wParam != VK_F10 || !shift_f10_) return false;
+            shift_f10_ = false;
+            return answer(0);
+        default: return false;
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::ContextMenu:
+            keyboard_menu_ = static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+            break;
+        case QEvent::MouseButtonPress: keyboard_menu_ = false; break;
+        case QEvent::Show:
+            if (auto* menu = qobject_cast<QMenu*>(watched); menu && keyboard_menu_) {
+                keyboard_menu_ = false;
+                // Once the menu has opened, where it may have chosen nothing.
+                QMetaObject::invokeMethod(
+                    menu,
+                    [menu] {
+                        if (menu->isVisible() && !menu->activeAction()) menu->setActiveAction(first_entry(menu));
+                    },
+                    Qt::QueuedConnection);
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    bool shift_f10_ = false, keyboard_menu_ = false;
+};
 
 }  // namespace
 
@@ -40,6 +123,8 @@ void print(std::FILE* stream, std::string_view text) {
     CloseHandle(console);
 }
 
+void keep_windows_conventions() { new Conventions(QCoreApplication::instance()); }
+
 }  // namespace velmarin
 
 #else
@@ -50,6 +135,7 @@ void print(std::FILE* stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
 }
+void keep_windows_conventions() {}
 
 }  // namespace velmarin
 

@@ -3,9 +3,9 @@
 # The installer: its tables as msiinfo reads them, then an install into a
 # throwaway Wine prefix on an X display of its own, the program and its
 # Start-menu shortcut where they belong, the installed program started and
-# closed; the same version installed again and a later one over it, each
-# leaving one entry among the installed programs; and an uninstall that
-# removes everything. Nothing is written into the home folder.
+# closed; the same version installed again and a later one over it while the
+# program runs, each leaving one entry among the installed programs; and an
+# uninstall that removes everything. Nothing is written into the home folder.
 #
 # Usage: installer_test.sh INSTALLER.msi NEXT_VERSION.msi Velmarin.exe WINDOW_PROBE.exe OTHER.msi OTHER.exe UPGRADE_CODE
 #   OTHER.msi: the same version holding another program, OTHER.exe
@@ -31,6 +31,12 @@ msiinfo export "$msi" LaunchCondition | grep "Velmarin needs Windows 10 or later
 [ "$(property Manufacturer)" = "Velmarin developers" ] || fail "the publisher is \"$(property Manufacturer)\""
 [ "$(property ProductVersion)" = "1.00" ] || fail "the version Windows lists is $(property ProductVersion), not 1.00"
 [ "$(property ARPNOMODIFY)" = "1" ] || fail "Apps & features offers Modify for a package with nothing to choose"
+# An update closes the running program through the Restart Manager, which
+# nothing here turns off; other than quiet, Windows Installer asks first, at
+# the basic interface that lists the programs to close.
+[ -z "$(property MSIRESTARTMANAGERCONTROL)$(property MSIRMSHUTDOWN)" ] ||
+    fail "the Restart Manager is set to $(property MSIRESTARTMANAGERCONTROL)$(property MSIRMSHUTDOWN)"
+[ "$(property LIMITUI)" = "1" ] || fail "the installer does not keep to the basic interface (LIMITUI)"
 # What a package holds decides its codes: another program, another package
 # and product; the same bytes, the same codes.
 package_code() { msiinfo suminfo "$1" | sed -n 's/^Revision number (UUID): //p'; }
@@ -103,10 +109,24 @@ wine msiexec.exe /i "$(windows_path "$work/rebuild/$(basename "$msi")")" /qn || 
 wine msiexec.exe /i "$(windows_path "$other_msi")" /qn || fail "installing the other build of 1.00 failed"
 [ "$(installed)" = "1.00" ] || fail "after installing another build of 1.00 the list holds: $(installed | paste -sd,)"
 cmp -s "$exe" "$other" || fail "another build of 1.00 left the earlier Velmarin.exe in place"
-# A later version replaces it.
-wine msiexec.exe /i "$(windows_path "$next_msi")" /qn || fail "installing the later version failed"
+# A later version replaces it while it runs, without a restart of Windows.
+# Windows Installer closes the running program through the Restart Manager,
+# which Wine's does not (Wine 8's msiexec asks it nothing, and its
+# rstrtmgr.dll finds no program using a file and closes none; a file in use
+# is renamed at the next restart, status 3010): the probe closes it here as
+# the Restart Manager would, and the installation must then need no restart.
+"$session" run "$work/wine" 'C:\Program Files\Velmarin\Velmarin.exe' </dev/null >"$work/running.log" 2>&1 &
+running=$!
+wine "$(windows_path "$probe")" --end-session || fail "the running program did not close as the Restart Manager asks"
+wait "$running" || fail "the running program ended with status $? when the Restart Manager closed it"
+status=0
+wine msiexec.exe /i "$(windows_path "$next_msi")" /qn || status=$?
+[ "$status" -eq 0 ] || fail "installing the later version over the closed program ended with status $status"
 [ "$(installed)" = "$next_version" ] || fail "after the upgrade the list holds: $(installed | paste -sd,)"
 cmp -s "$exe" "$built" || fail "the upgrade did not leave the program in place"
+! wine reg.exe query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations \
+    >/dev/null 2>&1 || fail "the upgrade left files to be replaced at the next restart"
+[ -z "$(cd "$(dirname "$exe")" && find . -name '*.tmp')" ] || fail "the upgrade left a temporary file beside the program"
 
 wine msiexec.exe /x "$(windows_path "$next_msi")" /qn || fail "msiexec /x failed with status $?"
 [ -z "$(installed)" ] || fail "after the uninstall the list still holds: $(installed | paste -sd,)"
@@ -122,4 +142,4 @@ wine msiexec.exe /x "$(windows_path "$msi")" /qn || fail "removing the per-machi
 [ ! -e "$exe" ] && [ -z "$(installed)" ] || fail "the per-machine installation was not removed"
 written=$(cd "$HOME" && find . -mindepth 1 | head -5)
 [ -z "$written" ] || fail "written into the home folder: $written"
-echo "PASS: the installer installs, runs, installs again, upgrades and uninstalls"
+echo "PASS: the installer installs, runs, installs again, upgrades the closed program and uninstalls"

@@ -5,15 +5,21 @@
 // again while another window is in front, and a foreign one titled and
 // classed as its own, the program brings its window to the foreground and
 // ends with status 0; with --new-window it opens a second, a title bar's
-// height down and right of the first. Then closes it with WM_CLOSE and
-// expects the program to end with status 0.
+// height down and right of the first, which ends with status 0 when asked
+// to close as Windows' Restart Manager asks. Shift+F10 and the Menu key open
+// the context menu of a box and of the view, and the arrows move in it.
+// Then closes the window with WM_CLOSE and expects the program to end with
+// status 0.
 //
 // Usage: window_probe PROGRAM.exe
+//        window_probe --end-session   close the running program as the Restart Manager does
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "worked_example.h"
 
@@ -28,18 +34,26 @@ void check(bool ok, const char* what) {
     }
 }
 
+// A visible window of the process (any, where it is 0) with that title, or
+// whose class name holds `kind`.
 struct Search {
     DWORD process;
     HWND found;
+    const wchar_t* title = L"Velmarin";
+    const wchar_t* kind = nullptr;
 };
 
 BOOL CALLBACK visit(HWND window, LPARAM data) {
     auto* search = reinterpret_cast<Search*>(data);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    wchar_t title[64]{};
+    wchar_t title[64]{}, name[128]{};
     GetWindowTextW(window, title, 64);
-    if (owner == search->process && IsWindowVisible(window) && std::wstring(title) == L"Velmarin") {
+    GetClassNameW(window, name, 128);
+    const bool named = search->kind ? std::wstring(name).find(search->kind) != std::wstring::npos
+                                    : std::wstring(title) == search->title;
+    if ((!search->process || owner == search->process) && IsWindowVisible(window) && named &&
+        !std::wstring(name).starts_with(L"VelmarinProbe")) {
         search->found = window;
         return FALSE;
     }
@@ -93,6 +107,112 @@ void close(HWND window, const PROCESS_INFORMATION& process, const char* what) {
     check(status == 0, "the program ended with a status other than 0");
 }
 
+// Asks the window's program to close as Windows' Restart Manager does for an
+// installer that is to replace it: may it (WM_QUERYENDSESSION), then that it
+// is to (WM_ENDSESSION), both with ENDSESSION_CLOSEAPP. It must agree, and
+// end with status 0 without being asked again.
+void end_session(HWND window, HANDLE process, const char* what) {
+    DWORD_PTR may = FALSE, ignored = 0;
+    SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG, patience_ms, &may);
+    if (!may) {
+        std::printf("FAIL: %s: the program refused to close for the Restart Manager\n", what);
+        ++failures;
+        return;
+    }
+    SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG, patience_ms, &ignored);
+    DWORD status = 1;
+    if (WaitForSingleObject(process, patience_ms) != WAIT_OBJECT_0) {
+        std::printf("FAIL: %s: the program did not end when the Restart Manager closed it\n", what);
+        ++failures;
+        TerminateProcess(process, 1);
+        return;
+    }
+    GetExitCodeProcess(process, &status);
+    check(status == 0, "closed by the Restart Manager, the program ended with a status other than 0");
+}
+
+// Until a window of the process that `search` names is there (or the patience runs out).
+HWND wait_for(Search search) {
+    const ULONGLONG started = GetTickCount64();
+    MSG m;
+    while (!search.found && GetTickCount64() - started < patience_ms) {
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+        EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
+        if (!search.found) Sleep(50);
+    }
+    return search.found;
+}
+
+// Keys pressed and released as the keyboard sends them, with Shift held
+// around them where asked.
+void press(std::vector<WORD> keys, bool shift = false) {
+    std::vector<INPUT> sent;
+    const auto add = [&](WORD key, bool up) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = key;
+        i.ki.wScan = WORD(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+        const bool extended = key == VK_APPS || key == VK_UP || key == VK_DOWN;
+        i.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+        sent.push_back(i);
+    };
+    if (shift) add(VK_SHIFT, false);
+    for (WORD key : keys) add(key, false), add(key, true);
+    if (shift) add(VK_SHIFT, true);
+    SendInput(UINT(sent.size()), sent.data(), sizeof(INPUT));
+}
+
+// The clipboard's text once something has put text there, or empty.
+std::wstring clipboard_text() {
+    const ULONGLONG started = GetTickCount64();
+    while (GetTickCount64() - started < patience_ms) {
+        if (IsClipboardFormatAvailable(CF_UNICODETEXT) && OpenClipboard(nullptr)) {
+            std::wstring text;
+            if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+                text = static_cast<const wchar_t*>(GlobalLock(data));
+                GlobalUnlock(data);
+            }
+            CloseClipboard();
+            if (!text.empty()) return text;
+        }
+        Sleep(50);
+    }
+    return {};
+}
+
+void empty_clipboard() {
+    for (int tries = 0; tries < 100 && !OpenClipboard(nullptr); ++tries) Sleep(50);
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+// Opens a context menu from the keyboard in the program's window that has
+// the keyboard (the Menu key, or Shift+F10), moves in it with the arrows and
+// takes the entry reached, which puts text holding `expected` on the clipboard.
+void choose_from_menu(DWORD process, bool menu_key, std::vector<WORD> arrows, const wchar_t* expected,
+                      const char* what) {
+    empty_clipboard();
+    if (menu_key) press({VK_APPS});
+    else press({VK_F10}, true);
+    if (!wait_for({process, nullptr, nullptr, L"Popup"})) {
+        std::printf("FAIL: %s: no menu opened\n", what);
+        ++failures;
+        return;
+    }
+    arrows.push_back(VK_RETURN);
+    press(arrows);
+    const std::wstring text = clipboard_text();
+    if (text.find(expected) == std::wstring::npos) {
+        const std::wstring start = text.substr(0, text.find(L'\n'));
+        std::string shown(start.size() * 3 + 1, '\0');
+        shown.resize(std::size_t(WideCharToMultiByte(CP_UTF8, 0, start.c_str(), int(start.size()), shown.data(),
+                                                     int(shown.size()), nullptr, nullptr)));
+        std::printf("FAIL: %s: the entry reached put \"%s\" on the clipboard\n", what,
+                    text.empty() ? "nothing" : shown.c_str());
+        ++failures;
+    }
+}
+
 // Another program's window in front, as a user's click puts it there.
 HWND cover() {
     WNDCLASSW c{};
@@ -132,9 +252,26 @@ bool in_front(HWND window, bool ask) {
 
 }  // namespace
 
+// The program's window, wherever it was started from, closed as the
+// Restart Manager closes it.
+int end_running_program() {
+    const HWND window = wait_for({0, nullptr});
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, id);
+    if (!window || !process) {
+        std::printf("FAIL: no running program with a window \"Velmarin\"\n");
+        return 1;
+    }
+    end_session(window, process, "the running program");
+    if (failures == 0) std::printf("PASS: the running program closed as the Restart Manager closes it\n");
+    return failures == 0 ? 0 : 1;
+}
+
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 2 && std::wstring(argv[1]) == L"--end-session") return end_running_program();
     if (argc != 2) {
-        std::printf("usage: window_probe PROGRAM.exe\n");
+        std::printf("usage: window_probe PROGRAM.exe | --end-session\n");
         return 2;
     }
     PROCESS_INFORMATION process{};
@@ -187,14 +324,33 @@ int wmain(int argc, wchar_t** argv) {
                         down, title_bar);
             check(right == down && down >= title_bar && down < 2 * std::max(title_bar, 24L),
                   "--new-window opened its window elsewhere than a title bar down and right of the first");
-            close(w, second, "--new-window");
+            end_session(w, second.hProcess, "--new-window");
         } else check(false, "--new-window opened no window");
     }
+
+    // The keyboard's context menus, once Calculate has filled the boxes: in
+    // a box (Freq, whose menu starts with the box's own entries and ends
+    // with "Copy all results", a table headed "Quantity", and the two
+    // windows'), and in the view (F2: "Copy picture and markers", then "Copy
+    // as Touchstone").
+    if (in_front(window, true)) {
+        press({VK_TAB, VK_SPACE, VK_TAB});
+        for (const bool menu_key : {false, true})
+            choose_from_menu(
+                process.dwProcessId, menu_key, {VK_UP, VK_UP, VK_UP}, L"Quantity\t",
+                menu_key ? "the Menu key in a box, then Up three times" : "Shift+F10 in a box, then Up three times");
+        press({VK_F2});
+        if (wait_for({process.dwProcessId, nullptr, L"Velmarin: across frequency"})) {
+            for (const bool menu_key : {false, true})
+                choose_from_menu(process.dwProcessId, menu_key, {VK_DOWN}, L"! Velmarin",
+                                 menu_key ? "the Menu key in the view, then Down" : "Shift+F10 in the view, then Down");
+        } else check(false, "F2 opened no view");
+    } else check(false, "the window did not come to the foreground for the keyboard");
 
     close(window, process, "the window");
     if (failures == 0)
         std::printf(
-            "PASS: the native window, brought forward when started again, and WM_CLOSE ending the program "
-            "with status 0\n");
+            "PASS: the native window, brought forward when started again, a second one beside it, the "
+            "keyboard's context menus, and the Restart Manager and WM_CLOSE ending the program with status 0\n");
     return failures == 0 ? 0 : 1;
 }
