@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "prepared_qimage.h"
 
@@ -219,17 +220,19 @@ private slots:
     }
 
     // Windows' icon group: the 16-colour image first, byte for byte the
-    // .ico's, then the drawings at 16, 24, 48 and 256 (as a PNG), each the
-    // rendering of its size with the same transparent corners.
+    // .ico's, then the full-colour drawings at 16, 20, 24, 32, 40, 48, 64 and
+    // 256 (as a PNG), each the rendering of its size with the same
+    // transparent corners.
     void windowsIconGroupLeadsWithTheSixteenColourImage() {
         const QByteArray group = bytes(built("velmarin-windows.ico")), single = bytes(built("velmarin.ico"));
+        const int sizes[] = {16, 20, 24, 32, 40, 48, 64, 256};
+        const int drawings = int(std::size(sizes));
         QCOMPARE(le16(group, 2), quint16(1));
-        QCOMPARE(le16(group, 4), quint16(5));
+        QCOMPARE(le16(group, 4), quint16(1 + drawings));
         const auto entry = [&](int i, int at) { return 6 + 16 * i + at; };
         QCOMPARE(group.mid(int(le32(group, entry(0, 12))), int(le32(group, entry(0, 8)))), single.mid(22));
         QCOMPARE(group.mid(entry(0, 0), 8), single.mid(6, 8));
-        const int sizes[] = {16, 24, 48, 256};
-        for (int i = 1; i <= 4; ++i) {
+        for (int i = 1; i <= drawings; ++i) {
             const int size = sizes[i - 1];
             QCOMPARE(static_cast<quint8>(group[entry(i, 0)]), quint8(size & 0xff));
             QCOMPARE(le16(group, entry(i, 6)), quint16(32));  // bits per pixel
@@ -239,8 +242,8 @@ private slots:
         QBuffer buffer;
         buffer.setData(group);
         QImageReader reader(&buffer, "ico");
-        QCOMPARE(reader.imageCount(), 5);
-        for (int i = 1; i <= 4; ++i) {
+        QCOMPARE(reader.imageCount(), 1 + drawings);
+        for (int i = 1; i <= drawings; ++i) {
             QVERIFY(reader.jumpToImage(i));
             const QImage read = reader.read().convertToFormat(QImage::Format_ARGB32);
             const QImage drawn = decoded(bytes(built(qPrintable(QString("velmarin-%1.png").arg(sizes[i - 1])))), "png")

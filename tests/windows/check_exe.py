@@ -68,7 +68,8 @@ check(version == numbers and product == numbers, f"file version {version}, produ
 check(translations == ["0x0409 0x04b0"], f"translation {translations}, not English (United States), Unicode")
 
 # The first icon group: the 32x32 16-colour image, the .ico's own, first;
-# then the drawings at 16, 24, 48 and 256 (a PNG), the Windows .ico's.
+# then the full-colour drawings (32 bits per pixel) at 16, 20, 24, 32, 40,
+# 48, 64 and 256 (a PNG), the Windows .ico's.
 resources = {entry.id: entry for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries}
 groups = resources.get(pefile.RESOURCE_TYPE["RT_GROUP_ICON"])
 icons = resources.get(pefile.RESOURCE_TYPE["RT_ICON"])
@@ -92,10 +93,12 @@ if groups and icons:
     with open(ico, "rb") as f:
         ico_bytes = f.read()
     check(images.get(icon_id) == ico_bytes[22:], "the first image is not the 16-colour .ico's")
-    sizes = [(e[0] or 256, e[1] or 256) for e in entries[1:]]
-    check(sizes == [(16, 16), (24, 24), (48, 48), (256, 256)], f"the other images are {sizes}")
-    if len(entries) == 5:
-        check(images.get(entries[4][7], b"")[:8] == b"\x89PNG\r\n\x1a\n", "the 256 x 256 image is not a PNG")
+    drawings = [(e[0] or 256, e[1] or 256, e[5]) for e in entries[1:]]
+    expected = [(size, size, 32) for size in (16, 20, 24, 32, 40, 48, 64, 256)]
+    check(drawings == expected, f"the other images (width, height, bits) are {drawings}, not {expected}")
+    for e in entries[1:]:
+        png = images.get(e[7], b"")[:8] == b"\x89PNG\r\n\x1a\n"
+        check(png == (e[0] == 0), f"the {e[0] or 256} x {e[1] or 256} image is {'' if png else 'not '}a PNG")
     with open(windows_ico, "rb") as f:
         group_ico = f.read()
     for i, e in enumerate(entries):

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program, finds its window "Velmarin" and checks it as Windows
 // sees it: a tool window (narrow title bar, no taskbar button) of fixed
-// size with a close box only and the stored design's client area. Started
+// size with a close box only and the stored design's client area, whose
+// icon Windows draws in full colour at every size. Started
 // again while another window is in front, and a foreign one titled and
 // classed as its own, the program brings its window to the foreground and
 // ends with status 0; with --new-window it opens a second, a title bar's
@@ -213,6 +214,41 @@ void choose_from_menu(DWORD process, bool menu_key, std::vector<WORD> arrows, co
     }
 }
 
+// The image Windows takes from the program's icon at each size it draws one
+// (the small and large icons at 100 % to 200 %, Explorer's views): the
+// full-colour drawing of that size, not the 16-colour image.
+void check_icon(const wchar_t* program) {
+    const HMODULE file = LoadLibraryExW(program, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    const HRSRC group = file ? FindResourceA(file, MAKEINTRESOURCEA(1), RT_GROUP_ICON) : nullptr;
+    const auto* directory = group ? static_cast<BYTE*>(LockResource(LoadResource(file, group))) : nullptr;
+    if (!directory) {
+        check(false, "the program has no icon Windows can read");
+        return;
+    }
+    for (const int size : {16, 20, 24, 32, 40, 48, 64, 256}) {
+        const int id = LookupIconIdFromDirectoryEx(const_cast<BYTE*>(directory), TRUE, size, size, LR_DEFAULTCOLOR);
+        const HRSRC found = FindResourceA(file, MAKEINTRESOURCEA(id), RT_ICON);
+        const auto* image =
+            found ? static_cast<const unsigned char*>(LockResource(LoadResource(file, found))) : nullptr;
+        if (!image) {
+            std::printf("FAIL: at %d x %d Windows finds no image in the icon\n", size, size);
+            ++failures;
+            continue;
+        }
+        // A PNG gives its width in its header, big-endian; a bitmap its own.
+        const bool png = std::string_view(reinterpret_cast<const char*>(image), 4) == "\x89PNG";
+        const auto* bitmap = reinterpret_cast<const BITMAPINFOHEADER*>(image);
+        const long width = png ? long(image[16]) << 24 | image[17] << 16 | image[18] << 8 | image[19] : bitmap->biWidth;
+        const int bits = png ? 32 : bitmap->biBitCount;
+        if (width != size || bits != 32) {
+            std::printf("FAIL: at %d x %d Windows takes the icon's %ld-pixel image of %d bits per pixel\n", size, size,
+                        width, bits);
+            ++failures;
+        }
+    }
+    FreeLibrary(file);
+}
+
 // Another program's window in front, as a user's click puts it there.
 HWND cover() {
     WNDCLASSW c{};
@@ -274,6 +310,7 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("usage: window_probe PROGRAM.exe | --end-session\n");
         return 2;
     }
+    check_icon(argv[1]);
     PROCESS_INFORMATION process{};
     if (!start(argv[1], L"", process)) return 1;
     const HWND window = window_of(process);
@@ -350,7 +387,7 @@ int wmain(int argc, wchar_t** argv) {
     close(window, process, "the window");
     if (failures == 0)
         std::printf(
-            "PASS: the native window, brought forward when started again, a second one beside it, the "
-            "keyboard's context menus, and the Restart Manager and WM_CLOSE ending the program with status 0\n");
+            "PASS: the native window and its icon, brought forward when started again, a second one beside it, "
+            "the keyboard's context menus, and the Restart Manager and WM_CLOSE ending the program with status 0\n");
     return failures == 0 ? 0 : 1;
 }
