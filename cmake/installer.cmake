@@ -3,7 +3,8 @@
 # Velmarin-MAJOR.MINOR-x64.msi. Its product and package codes follow from
 # what it holds (tools/make-msi.py): a rebuild of a version with the same
 # program is the same package, and any other program a new one, which
-# replaces what is installed.
+# replaces what is installed. Windows lists its publisher and support link
+# as the Debian package names them.
 function(velmarin_add_installer target folder version program)
     velmarin_display_version(${version} _short)
     set(_msi ${folder}/Velmarin-${_short}-x64.msi)
@@ -30,6 +31,7 @@ function(velmarin_add_installer target folder version program)
         COMMAND ${VELMARIN_SYSTEM_PYTHON} ${PROJECT_SOURCE_DIR}/tools/make-msi.py ${VELMARIN_WIXL}
             ${PROJECT_SOURCE_DIR}/resources/velmarin.wxs ${_short} ${VELMARIN_UPGRADE_CODE}
             ${VELMARIN_SOURCE_DATE_EPOCH} Velmarin.exe velmarin.ico ${_msi}
+            "Publisher=${VELMARIN_PUBLISHER}" "Homepage=${VELMARIN_HOMEPAGE}"
         ${_sign}
         ${_sizes}
         WORKING_DIRECTORY ${_staged}

@@ -13,8 +13,9 @@ rebuild installs over itself as a repair; any change, a re-signed program
 among them, gives new ones, so that it replaces the installed program as an
 upgrade of the same version does.
 
-Usage: make-msi.py WIXL SOURCE.wxs VERSION UPGRADE-CODE SOURCE_DATE_EPOCH PROGRAM.exe ICON.ico OUT.msi
-(PROGRAM and ICON relative to the folder wixl runs in, this one)."""
+Usage: make-msi.py WIXL SOURCE.wxs VERSION UPGRADE-CODE SOURCE_DATE_EPOCH PROGRAM.exe ICON.ico OUT.msi [NAME=VALUE...]
+(PROGRAM and ICON relative to the folder wixl runs in, this one; each NAME=VALUE
+another of the source's variables, which goes into the codes too)."""
 import hashlib
 import subprocess
 import sys
@@ -25,19 +26,22 @@ import gi
 gi.require_version("Libmsi", "1.0")
 from gi.repository import Libmsi  # noqa: E402
 
-wixl, source, version, upgrade_code, epoch, program, icon, out = sys.argv[1:]
+wixl, source, version, upgrade_code, epoch, program, icon, out = sys.argv[1:9]
+variables = sys.argv[9:]
 content = hashlib.sha256(version.encode())
 for path in (source, program, icon):
     with open(path, "rb") as f:
         content.update(hashlib.sha256(f.read()).digest())
+for variable in variables:
+    content.update(hashlib.sha256(variable.encode()).digest())
 namespace = uuid.UUID(upgrade_code)
 # Windows Installer wants its GUIDs in capitals.
 product_code = str(uuid.uuid5(namespace, "product " + content.hexdigest())).upper()
 package_code = "{" + str(uuid.uuid5(namespace, "package " + content.hexdigest())).upper() + "}"
 
-subprocess.run([wixl, "--arch", "x64", "-D", f"Version={version}", "-D", f"ProductCode={product_code}",
-                "-D", f"UpgradeCode={upgrade_code}", "-D", f"Exe={program}", "-D", f"Icon={icon}", "-o", out, source],
-               check=True)
+defines = [f"Version={version}", f"ProductCode={product_code}", f"UpgradeCode={upgrade_code}", f"Exe={program}",
+           f"Icon={icon}"] + variables
+subprocess.run([wixl, "--arch", "x64"] + [a for d in defines for a in ("-D", d)] + ["-o", out, source], check=True)
 
 # FILETIME: 100-nanosecond steps since 1601.
 filetime = (int(epoch) + 11644473600) * 10_000_000

@@ -4,14 +4,17 @@
 # throwaway Wine prefix on an X display of its own, the program and its
 # Start-menu shortcut where they belong, the installed program started and
 # closed; the same version installed again and a later one over it while the
-# program runs, each leaving one entry among the installed programs; and an
-# uninstall that removes everything. Nothing is written into the home folder.
+# program runs, each leaving one entry among the installed programs, with
+# its publisher and support link; and an uninstall that removes everything.
+# Nothing is written into the home folder.
 #
 # Usage: installer_test.sh INSTALLER.msi NEXT_VERSION.msi Velmarin.exe WINDOW_PROBE.exe OTHER.msi OTHER.exe UPGRADE_CODE
+#                          PUBLISHER HOMEPAGE
 #   OTHER.msi: the same version holding another program, OTHER.exe
 #   UPGRADE_CODE: the product line's code, as the build gives it to the installer
+#   PUBLISHER, HOMEPAGE: the Debian package's maintainer and home page
 set -euo pipefail
-msi=$1 next_msi=$2 built=$3 probe=$4 other_msi=$5 other=$6 upgrade_code=$7
+msi=$1 next_msi=$2 built=$3 probe=$4 other_msi=$5 other=$6 upgrade_code=$7 publisher=$8 homepage=$9
 fail() { echo "FAIL: $*"; exit 1; }
 
 tables=$(msiinfo tables "$msi")
@@ -28,15 +31,18 @@ word_count=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
 (( word_count & 8 )) || fail "the installer asks for administrator rights (word count $word_count)"
 msiinfo export "$msi" LaunchCondition | grep "Velmarin needs Windows 10 or later." >/dev/null || fail "no check of the Windows version"
 [ "$(property ProductName)" = "Velmarin" ] || fail "ProductName is $(property ProductName)"
-[ "$(property Manufacturer)" = "Velmarin developers" ] || fail "the publisher is \"$(property Manufacturer)\""
-[ "$(property ProductVersion)" = "1.00" ] || fail "the version Windows lists is $(property ProductVersion), not 1.00"
-[ "$(property ARPNOMODIFY)" = "1" ] || fail "Apps & features offers Modify for a package with nothing to choose"
+[ "$(property Manufacturer)" = "$publisher" ] || fail "the publisher is \"$(property Manufacturer)\", not \"$publisher\""
+for link in ARPHELPLINK ARPURLINFOABOUT; do
+    [ "$(property $link)" = "$homepage" ] || fail "$link is \"$(property $link)\", not the home page $homepage"
+done
 # An update closes the running program through the Restart Manager, which
 # nothing here turns off; other than quiet, Windows Installer asks first, at
 # the basic interface that lists the programs to close.
 [ -z "$(property MSIRESTARTMANAGERCONTROL)$(property MSIRMSHUTDOWN)" ] ||
     fail "the Restart Manager is set to $(property MSIRESTARTMANAGERCONTROL)$(property MSIRMSHUTDOWN)"
 [ "$(property LIMITUI)" = "1" ] || fail "the installer does not keep to the basic interface (LIMITUI)"
+[ "$(property ProductVersion)" = "1.00" ] || fail "the version Windows lists is $(property ProductVersion), not 1.00"
+[ "$(property ARPNOMODIFY)" = "1" ] || fail "Apps & features offers Modify for a package with nothing to choose"
 # What a package holds decides its codes: another program, another package
 # and product; the same bytes, the same codes.
 package_code() { msiinfo suminfo "$1" | sed -n 's/^Revision number (UUID): //p'; }
@@ -98,6 +104,18 @@ installed() {
              name == "Velmarin" && version != "" { print version; name = "" }'
 }
 [ "$(installed)" = "1.00" ] || fail "after the install the installed programs list: $(installed | paste -sd,)"
+# The entry's publisher and links, as Settings -> Apps shows them.
+entry_value() {
+    wine reg.exe query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r' |
+        awk -v want="$1" 'function flush() { if (name == "Velmarin") print value }
+             /^HKEY/ { flush(); name = ""; value = "" }
+             $1 == "DisplayName" { name = substr($0, index($0, "REG_SZ") + 10) }
+             $1 == want { value = substr($0, index($0, "REG_SZ") + 10) }
+             END { flush() }'
+}
+[ "$(entry_value Publisher)" = "$publisher" ] || fail "the entry's publisher is \"$(entry_value Publisher)\""
+[ "$(entry_value HelpLink)" = "$homepage" ] || fail "the entry's support link is \"$(entry_value HelpLink)\""
+[ "$(entry_value URLInfoAbout)" = "$homepage" ] || fail "the entry's web page is \"$(entry_value URLInfoAbout)\""
 # A rebuild of the same version is the same product: installing it again
 # leaves one entry, not a second beside it.
 mkdir "$work/rebuild"
