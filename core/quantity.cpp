@@ -248,9 +248,19 @@ std::optional<Digits> counted_digits(double magnitude, char* at) {
     return Digits{at, end};
 }
 
+// From 2^53 on every double is an integer, and the box shows all of its
+// digits: the double's own, not the shortest form's padded with zeros.
+Digits integer_digits(double magnitude, char* at) {
+    char* end = std::to_chars(at, at + 312, magnitude, std::chars_format::fixed, 0).ptr;
+    *end++ = '0';
+    *end++ = '0';
+    return Digits{at, end};
+}
+
 // General path: the value's shortest round-trip form, rounded on its decimal
-// digits. `at` must have room for 312 digits.
+// digits, below 2^53. `at` must have room for 312 digits.
 Digits shortest_form_digits(double magnitude, char* at) {
+    if (magnitude >= 0x1p53) return integer_digits(magnitude, at);
     // "d.ddde+XX"; moving the first digit over the point makes one run of them.
     std::array<char, 32> sci;
     char* const sci_end =

@@ -56,7 +56,9 @@ Reading read_quantity(std::string_view text, const Quantity& quantity);
 // "  ##0.00": two blanks, a minus sign for negative values, every integer digit,
 // and two decimals. The value's shortest round-trip decimal is rounded half
 // away from zero: 1.005 shows as 1.01, but 3 x 1.005, which in doubles is
-// 3.0149999999999997, shows as 3.01.
+// 3.0149999999999997, shows as 3.01. From 2^53 on, where every double is an
+// integer, its integer digits are the double's own: 21882008421455232.00,
+// not the shortest form's 21882008421455230.00.
 // The suffix (a unit) is appended as it stands.
 std::string number_text(double value, std::string_view suffix = {});
 

@@ -112,24 +112,45 @@ void PrintTo(const Formatted& f, std::ostream* os) { *os << f.value; }
 
 class NumberText : public testing::TestWithParam<Formatted> {};
 
+// Past 2^53 every double is an integer, and a box shows its own digits, not
+// the shortest form's padded with zeros: these of 1e300 and of the largest
+// double, computed once with Python's decimal.
+const std::string digits_of_1e300 =
+    "100000000000000005250476025520442024870446858110815915491585411551180245798890819578637137508044"
+    "786404370444383288387817694252323536043057564479218478670698284838720092657580373783023379478809"
+    "005936895323497079994508111903896764088007465274278014249457925878882005684283811566947219638686"
+    "5459400540160";
+const std::string digits_of_largest =
+    "179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766"
+    "878171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328"
+    "944075868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881"
+    "250404026184124858368";
+
 TEST_P(NumberText, IsTwoBlanksAndTwoDecimals) { EXPECT_EQ(number_text(GetParam().value), GetParam().text); }
 
-INSTANTIATE_TEST_SUITE_P(NumberText, NumberText,
-                         testing::Values(Formatted{1.9, "  1.90"}, Formatted{10, "  10.00"},
-                                         Formatted{0.0356, "  0.04"}, Formatted{3 * 1.9, "  5.70"},
-                                         Formatted{1.005, "  1.01"},
-                                         // 3 x 1.005 is 3.0149999999999997: a tie that the doubles break downwards.
-                                         Formatted{3 * 1.005, "  3.01"}, Formatted{0.125, "  0.13"},
-                                         Formatted{2.675, "  2.68"}, Formatted{-0.125, "  -0.13"},
-                                         Formatted{0.995, "  1.00"}, Formatted{9.995, "  10.00"},
-                                         Formatted{99.999, "  100.00"}, Formatted{0.0049999, "  0.00"},
-                                         Formatted{0, "  0.00"}, Formatted{-0.0, "  0.00"}, Formatted{-0.004, "  0.00"},
-                                         Formatted{-1.7763568394002505e-15, "  0.00"}, Formatted{-0.005, "  -0.01"},
-                                         Formatted{std::numeric_limits<double>::denorm_min(), "  0.00"},
-                                         Formatted{1234567.891, "  1234567.89"}, Formatted{1000, "  1000.00"},
-                                         Formatted{1e300, "  1" + std::string(300, '0') + ".00"},
-                                         Formatted{std::numeric_limits<double>::max(),
-                                                   "  17976931348623157" + std::string(292, '0') + ".00"}));
+INSTANTIATE_TEST_SUITE_P(
+    NumberText, NumberText,
+    testing::Values(Formatted{1.9, "  1.90"}, Formatted{10, "  10.00"}, Formatted{0.0356, "  0.04"},
+                    Formatted{3 * 1.9, "  5.70"}, Formatted{1.005, "  1.01"},
+                    // 3 x 1.005 is 3.0149999999999997: a tie that the doubles break downwards.
+                    Formatted{3 * 1.005, "  3.01"}, Formatted{0.125, "  0.13"}, Formatted{2.675, "  2.68"},
+                    Formatted{-0.125, "  -0.13"}, Formatted{0.995, "  1.00"}, Formatted{9.995, "  10.00"},
+                    Formatted{99.999, "  100.00"}, Formatted{0.0049999, "  0.00"}, Formatted{0, "  0.00"},
+                    Formatted{-0.0, "  0.00"}, Formatted{-0.004, "  0.00"},
+                    Formatted{-1.7763568394002505e-15, "  0.00"}, Formatted{-0.005, "  -0.01"},
+                    Formatted{std::numeric_limits<double>::denorm_min(), "  0.00"},
+                    Formatted{1234567.891, "  1234567.89"}, Formatted{1000, "  1000.00"},
+                    Formatted{1e300, "  " + digits_of_1e300 + ".00"},
+                    Formatted{std::numeric_limits<double>::max(), "  " + digits_of_largest + ".00"}));
+
+// Either side of 2^53: the shortest form's digits below it, the double's own from it on.
+INSTANTIATE_TEST_SUITE_P(PastTwoToThe53, NumberText,
+                         testing::Values(Formatted{4503599627370495.5, "  4503599627370495.50"},
+                                         Formatted{9007199254740991, "  9007199254740991.00"},
+                                         Formatted{9007199254740992, "  9007199254740992.00"},
+                                         Formatted{9007199254740994, "  9007199254740994.00"},
+                                         Formatted{21882008421455232, "  21882008421455232.00"},
+                                         Formatted{-1e23, "  -99999999999999991611392.00"}));
 
 }  // namespace
 }  // namespace velmarin
