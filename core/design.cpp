@@ -90,9 +90,25 @@ Inputs inputs_for(Part part, double fo, double solved, double other) {
     return part == Part::cs ? Inputs{fo, other, solved} : Inputs{fo, solved, other};
 }
 
-std::string percent_text(double v) {
-    const std::string t = significant(v, 4, 5);
-    return (t.front() == '-' ? t : "+" + t) + " %";
+// A per cent with the digits its bound holds, or where it holds none,
+// where it lies.
+std::string percent_text(const Bounded& v) {
+    // A 0 as computed says no more than its bound.
+    if (const int digits = v.value == 0 && v.error > 0 ? 0 : digits_held(v.value, v.error)) {
+        const std::string t = significant(v.value, digits, 5);
+        return (t.front() == '-' ? t : "+" + t) + " %";
+    }
+    if (!std::isfinite(v.error)) return "not known to one digit";
+    if (std::fabs(v.value) <= v.error) return "\u2248 0 % (within " + bound_text(std::fabs(v.value) + v.error) + " %)";
+    return interval_text(v.value - v.error, v.value + v.error) + " %";
+}
+
+// A value in the box unit of 10^exponent with the digits its bound holds.
+std::string held_text(double value, double error, int exponent, std::string_view base) {
+    if (const int digits = digits_held(value, error)) return si_text(value, exponent, base, digits);
+    // An intermediate result beyond a double's range bounds nothing.
+    if (!std::isfinite(value) || !std::isfinite(error)) return "not known to one digit";
+    return interval_text(value - error, value + error) + " " + std::string(si_prefix(exponent)) + std::string(base);
 }
 
 std::string kind_short(Kind k) { return k == Kind::capacitive ? " Cap" : " Ind"; }
@@ -131,46 +147,51 @@ Solution solve(Part part, Goal goal, double fo, double other, double target, Kin
     if (!(other > 0))
         return {std::nullopt, "The design takes a positive " + std::string(other_name) + "; the main window's is " +
                                   significant(other) + "."};
-    const auto finite = [&](double v) -> Solution {
-        if (std::isfinite(v) && v > 0) return {v, {}};
+    const auto finite = [&](const Bounded& v) -> Solution {
+        if (std::isfinite(v.value) && v.value > 0) return {v.value, {}, v.error};
         return {std::nullopt,
                 "The " + std::string(name) + " this needs is beyond the range of numbers Velmarin can hold."};
     };
+    const Bounded one = exactly(1), o = exactly(other), t = exactly(target);
     if (goal == Goal::resonance || goal == Goal::capacitive_to_2fo || goal == Goal::capacitive_to_3fo) {
-        double f = target;
+        Bounded f = t;
         if (goal != Goal::resonance) {
             if (!(fo > 0)) return {std::nullopt, "Capacitive up to a harmonic needs a Fo above 0."};
             if (!(margin >= 0)) return {std::nullopt, "The margin is a per cent of 0 or more."};
-            f = (goal == Goal::capacitive_to_2fo ? 2 : 3) * fo * (1 + margin / 100);
+            const Bounded h = goal == Goal::capacitive_to_2fo ? scaled(exactly(fo), 1) : tripled(exactly(fo));
+            f = h * (one + exactly(margin) / exactly(100));
         } else if (!(target > 0)) {
             return {std::nullopt, "A resonance lies at a frequency above 0."};
         }
         // C = 1 / ((2 PI F)^2 0.001 L), and L likewise.
-        const double w = 2 * PI * f;
-        return finite(1 / (w * w * 0.001 * other));
+        const Bounded w = exactly(2 * PI) * f;
+        return finite(one / (w * w * exactly(0.001) * o));
     }
     // The effective value at Fo, from the calculation's own formula:
     // capacitive E = Cs / (1 - a Ls Cs), inductive E = Ls - 1 / (a Cs),
-    // with a = (2 PI Fo)^2 / 1000.
+    // with a = (2 PI Fo)^2 / 1000. Each is solved in a form that subtracts
+    // only the two inputs, which is exact where they are close.
     if (!(fo > 0)) return {std::nullopt, "An effective value at Fo needs a Fo above 0."};
     if (!(target > 0)) return {std::nullopt, "The design takes a positive effective value."};
-    const double w = 2 * PI * fo, a = w * w / 1000;
+    const Bounded w = exactly(2 * PI) * exactly(fo), a = w * w / exactly(1000);
     const bool capacitive = kind == Kind::capacitive;
     const std::string unit = capacitive ? " pF" : " nH";
     if (part == Part::cs) {
-        if (capacitive) return finite(target / (1 + target * a * other));
+        if (capacitive) return finite(t / (one + t * a * o));
         if (target >= other)
             return {std::nullopt, "No Cs gives an effective inductance of " + significant(target) + unit +
                                       ": a series Cs lowers the inductance below Ls (" + significant(other) +
                                       " nH), never above it."};
-        return finite(1 / (a * (other - target)));
+        return finite(one / (a * (o - t)));
     }
-    if (!capacitive) return finite(target + 1 / (a * other));
+    if (!capacitive) return finite(t + one / (a * o));
     if (target <= other)
         return {std::nullopt, "No Ls gives an effective capacitance of " + significant(target) + unit +
                                   ": a series Ls raises the capacitance above Cs (" + significant(other) +
                                   " pF), never below it."};
-    return finite((1 - other / target) / (a * other));
+    // Ls = (1 - Cs / E) / (a Cs), written so that 1 - Cs / E, which cancels
+    // where E is close to Cs, is never formed.
+    return finite((t - o) / (a * o * t));
 }
 
 std::vector<double> nearest_in_series(Series series, double x, int each_side) {
@@ -200,13 +221,18 @@ WorstCase worst_case(const Inputs& nominal, Part part, const Tolerance& solved, 
                 out.complete = false;
                 continue;
             }
-            out.resonance.low = std::min(out.resonance.low, *c.resonance);
-            out.resonance.high = std::max(out.resonance.high, *c.resonance);
+            // Each end with the bound of the corner it comes from.
+            const auto widen = [](Range& range, const Bounded& v) {
+                if (v.value < range.low) range.low = v.value, range.low_error = v.error;
+                if (v.value > range.high) range.high = v.value, range.high_error = v.error;
+            };
+            widen(out.resonance, *resonance(c));
             for (std::size_t k = 0; k < 3; ++k) {
                 const Effective& ek = *c.effective[k];
-                if (first) kind[k] = ek.kind, e[k] = {ek.value, ek.value};
+                const Bounded value = accuracy(c, int(k))->effective;
+                if (first) kind[k] = ek.kind, e[k] = {ek.value, ek.value, value.error, value.error};
                 mixed[k] = mixed[k] || ek.kind != *kind[k];
-                e[k] = {std::min(e[k].low, ek.value), std::max(e[k].high, ek.value)};
+                widen(e[k], value);
             }
             first = false;
         }
@@ -246,13 +272,16 @@ DesignScreen design(const DesignRequest& r) {
         r.other_tolerance, other_of(r.part), "Tolerance of " + std::string(part_names[std::size_t(other_of(r.part))]));
     const Solution exact = solve(r.part, r.goal, *fo.value, *other.value, capacitive_goal ? 0 : *target.value,
                                  r.target_kind, capacitive_goal ? *target.value : 0);
+    out.solution = exact;
     if (!exact.value) {
         out.answer = exact.problem;
         return out;
     }
     out.solved = true;
+    out.tolerance = tol.tolerance;
+    out.other_tolerance = other_tol.tolerance;
     out.answer = std::string(part_names[std::size_t(r.part)]) + " = " +
-                 si_text(*exact.value, unit.exponent, unit.base) + (capacitive_goal ? " at most" : "");
+                 held_text(*exact.value, exact.error, unit.exponent, unit.base) + (capacitive_goal ? " at most" : "");
     for (const ToleranceReading* t : {&tol, &other_tol})
         if (!t->problem.empty()) out.answer += ". " + t->problem;
 
@@ -276,11 +305,12 @@ DesignScreen design(const DesignRequest& r) {
             out.candidates.push_back(std::move(cand));
             continue;
         }
-        const WorstCase wc = worst_case(in, r.part, tol.tolerance, other_tol.tolerance);
+        const WorstCase& wc = cand.worst_case = worst_case(in, r.part, tol.tolerance, other_tol.tolerance);
         const bool toleranced = tol.tolerance.amount > 0 || other_tol.tolerance.amount > 0;
-        std::string fres = si_text(*c.resonance, 9, "Hz");
+        std::string fres = resonance_text(c);
         if (toleranced && wc.complete)
-            fres += " (" + si_text(wc.resonance.low, 9, "Hz") + " to " + si_text(wc.resonance.high, 9, "Hz") + ")";
+            fres += " (" + held_text(wc.resonance.low, wc.resonance.low_error, 9, "Hz") + " to " +
+                    held_text(wc.resonance.high, wc.resonance.high_error, 9, "Hz") + ")";
         cand.cells.push_back(fres);
         row.push_back(*c.resonance);
         cand.description = label + ": Fres " + fres;
@@ -289,14 +319,14 @@ DesignScreen design(const DesignRequest& r) {
             const Effective& e = *c.effective[i];
             const bool cap = e.kind == Kind::capacitive;
             std::string cell = effective_text(c, k) + kind_short(e.kind);
-            if (toleranced && wc.effective[i])
-                cell += " (" + si_text(wc.effective[i]->low, cap ? -12 : -9, cap ? "F" : "H") + " to " +
-                        si_text(wc.effective[i]->high, cap ? -12 : -9, cap ? "F" : "H") + ")";
+            if (const std::optional<Range>& range = wc.effective[i]; toleranced && range)
+                cell += " (" + held_text(range->low, range->low_error, cap ? -12 : -9, cap ? "F" : "H") + " to " +
+                        held_text(range->high, range->high_error, cap ? -12 : -9, cap ? "F" : "H") + ")";
             cand.cells.push_back(cell);
             cand.description += "; at " + std::string(harmonic_terms[i]) + " " + cell;
             row.push_back(e.value);
             row.push_back(cap ? "Cap" : "Ind");
-            const double offset = accuracy(c, k)->offset;
+            const double offset = accuracy(c, k)->offset.value;
             if (toleranced && wc.flips[i])
                 cand.warnings.push_back(std::string(harmonic_terms[i]) +
                                         " can change between Cap and Ind within the tolerance");
@@ -308,21 +338,26 @@ DesignScreen design(const DesignRequest& r) {
             if (toleranced && !wc.complete && cand.warnings.empty())
                 cand.warnings.push_back("the tolerance reaches a part of 0 or less");
         }
-        double against = 0;
-        if (r.goal == Goal::resonance) against = (*c.resonance - *target.value) / *target.value * 100;
+        // As computed, with its bound: near the target the difference is
+        // mostly the candidate's rounding.
+        Bounded against = exactly(0);
+        const Bounded t = exactly(*target.value), hundred = exactly(100);
+        if (r.goal == Goal::resonance) against = (*resonance(c) - t) / t * hundred;
         else if (r.goal == Goal::effective) {
             const Effective& e = *c.effective[0];
-            against = e.kind == r.target_kind ? (e.value - *target.value) / *target.value * 100 : 0;
-            if (e.kind != r.target_kind) cand.warnings.push_back("at Fo it is of the other kind");
+            if (e.kind == r.target_kind) against = (accuracy(c, 0)->effective - t) / t * hundred;
+            else cand.warnings.push_back("at Fo it is of the other kind");
         } else {
-            const int h = r.goal == Goal::capacitive_to_2fo ? 2 : 3;
-            against = (*c.resonance / (h * *fo.value) - 1) * 100;
-            if (against < *target.value)
+            const Bounded h =
+                r.goal == Goal::capacitive_to_2fo ? scaled(exactly(*fo.value), 1) : tripled(exactly(*fo.value));
+            against = (*resonance(c) / h - exactly(1)) * hundred;
+            if (against.value < *target.value)
                 cand.warnings.push_back("its margin is less than the " + significant(*target.value) + " % asked");
         }
+        cand.against = against;
         cand.cells.push_back(capacitive_goal ? percent_text(against) + " margin" : percent_text(against));
         cand.description += "; " + cand.cells.back() + (capacitive_goal ? "" : " against the target");
-        row.push_back(against);
+        row.push_back(against.value);
         std::string warnings;
         for (const std::string& w : cand.warnings) warnings += (warnings.empty() ? "" : "; ") + w;
         cand.cells.push_back(warnings);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "accuracy.h"
 #include "calculation.h"
 #include "presentation.h"
 
@@ -20,10 +21,12 @@ enum class Part { cs, ls };
 enum class Goal { resonance, effective, capacitive_to_2fo, capacitive_to_3fo };
 enum class Series { e6, e12, e24, e48, e96, rf_fine };
 
-// The exact part, or a sentence saying why no part gives the goal.
+// The exact part, or a sentence saying why no part gives the goal; the
+// exact part as computed, with a bound on how far from the exact one.
 struct Solution {
     std::optional<double> value;
     std::string problem;
+    double error = 0;  // in the part's unit
 };
 
 // `other` is the part not solved for; `target` is the resonance in GHz, or
@@ -44,8 +47,10 @@ struct Tolerance {
     double high(double v) const { return relative ? v * (1 + amount / 100) : v + amount; }
 };
 
+// Each end with its own bound: the error of the corner's calculation.
 struct Range {
     double low, high;
+    double low_error = 0, high_error = 0;
 };
 
 // Over the corners of the tolerance box: the range of Fres and, per
@@ -78,6 +83,8 @@ struct Candidate {
     std::string box_text;            // what goes into the main window's box: "15"
     std::string use_label;           // "Use 15 pF"
     std::vector<std::string> cells;  // one per column of `columns`
+    Bounded against;                 // the last column's per cent: against the target, or the margin
+    WorstCase worst_case;            // over the tolerances, where any is given
     std::string description;         // the row in a sentence, for a screen reader
     std::vector<std::string> warnings;
 };
@@ -86,6 +93,8 @@ struct DesignScreen {
     std::string target_name;  // the target box's accessible name: "Target resonance (GHz)"
     std::string answer;       // "Cs = 14.62 pF", or the sentence that says why there is none
     bool solved = false;
+    Solution solution;                     // what the answer says
+    Tolerance tolerance, other_tolerance;  // as read
     std::vector<std::string> columns;
     std::vector<Candidate> candidates;
     Table table;  // the candidates, for the copy, at full precision

@@ -61,12 +61,11 @@ std::string kind_word(Kind kind) { return kind == Kind::capacitive ? ", capaciti
 std::string harmonic_read_out(const Calculation& c, int k) {
     const auto i = std::size_t(k);
     const Accuracy a = *accuracy(c, k);
-    const double x = (*c.net)[i];
-    const int x_digits = digits_held(a.reactance);
-    std::string out = si_text(c.harmonic[i], 9, "Hz") +
-                      ", X = " + (x_digits ? si_text(x, 0, "\u03A9", x_digits) : std::string("\u2248 0 \u03A9")) +
+    const int x_digits = digits_held(a.reactance.value, a.reactance.error);
+    std::string out = harmonic_text(c, k) + ", X = " +
+                      (x_digits ? si_text(a.reactance.value, 0, "\u03A9", x_digits) : std::string("\u2248 0 \u03A9")) +
                       ", " + effective_text(c, k);
-    if (digits_held(a.effective)) out += kind_word(c.effective[i]->kind);
+    if (digits_held(a.effective.value, a.effective.error)) out += kind_word(c.effective[i]->kind);
     return out;
 }
 
@@ -138,13 +137,16 @@ Plot make_plot(const Calculation& c) {
         const auto i = std::size_t(k);
         // The texts the main window's descriptions give.
         // A label stays short: where not one digit is known, just where it is.
-        const std::string label = digits_held(accuracy(c, k)->effective) ? effective_text(c, k) : "at resonance";
+        const Accuracy a = *accuracy(c, k);
+        const std::string label = digits_held(a.effective.value, a.effective.error) ? effective_text(c, k)
+                                  : std::fabs(a.offset.value) < 0.01                ? "at resonance"
+                                                                                    : "not known to one digit";
         const std::string name(harmonic_terms[i]);
         plot.markers.push_back(
             {name, c.harmonic[i], (*c.net)[i], label, name + ": " + harmonic_read_out(c, k), c.effective[i]});
     }
     // At resonance X is 0; what the arithmetic gives there is rounding.
-    const std::string fres_text = resonance_description(c);
+    const std::string fres_text = resonance_text(c);
     const Marker resonance{"Fres", fres, 0, "Fres " + fres_text, "Fres: " + fres_text + ", X = 0 \u03A9, resonance",
                            {}};
     plot.markers.insert(std::upper_bound(plot.markers.begin(), plot.markers.end(), fres,
@@ -163,20 +165,19 @@ Plot make_plot(const Calculation& c) {
 std::string read_out(const Inputs& in, double ghz) {
     const Calculation c = calculate(in);
     std::string out = si_text(ghz, 9, "Hz") + ", X = ";
-    const double w = (2 * PI) * ghz;
-    const double xl = w * in.ls, xc = 1000 / (w * in.cs), x = xl - xc;
     if (!c.resonance) return out + "not computed: the inputs have no resonance";
-    if (!std::isfinite(x)) return out + "too large to compute";
-    const Kind kind = ghz < *c.resonance ? Kind::capacitive : Kind::inductive;
-    // The same bound as at the harmonics: the subtraction near resonance.
-    const double error = subtraction_error(xl, xc, x) / std::fabs(x) + 6 * rounding_unit;
-    const int digits = digits_held(error);
+    // Bounded as at the harmonics: the subtraction near resonance above all.
+    const ReadOut r = read_out_values(in, ghz, *c.resonance);
+    if (!std::isfinite(r.reactance.value)) return out + "too large to compute";
+    const int digits = digits_held(r.reactance.value, r.reactance.error);
     if (digits == 0) return out + "\u2248 0 \u03A9, at resonance";
-    const double e = kind == Kind::capacitive ? -1000 / (w * x) : x / w;
-    out += si_text(x, 0, "\u03A9", digits) + ", ";
-    if (!std::isfinite(e)) return out + "an effective value too large to compute";
-    const bool capacitive = kind == Kind::capacitive;
-    return out + si_text(e, capacitive ? -12 : -9, capacitive ? "F" : "H", digits) + kind_word(kind);
+    out += si_text(r.reactance.value, 0, "\u03A9", digits) + ", ";
+    if (!std::isfinite(r.effective.value)) return out + "an effective value too large to compute";
+    const bool capacitive = r.kind == Kind::capacitive;
+    const int value_digits = digits_held(r.effective.value, r.effective.error);
+    if (value_digits == 0) return out + "an effective value not known to one digit";
+    return out + si_text(r.effective.value, capacitive ? -12 : -9, capacitive ? "F" : "H", value_digits) +
+           kind_word(r.kind);
 }
 
 std::string marker_read_out(const Plot& plot, std::size_t marker) { return plot.markers[marker].read_out; }

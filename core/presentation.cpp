@@ -21,19 +21,52 @@ std::string trimmed_number(double value, std::string_view suffix = {}) { return 
 // Signed: "+2.370", "-0.05", "+0".
 std::string with_sign(const std::string& text) { return text.front() == '-' ? text : "+" + text; }
 
-// A bound as a person reads it: two digits, rounded up so that it still bounds.
-std::string bound_text(double bound) { return significant(bound * 1.05, 2); }
+// A value with the digits its bound holds (at most 4), with its SI prefix;
+// where not one is held, the interval it lies in.
+std::string held_si(const Bounded& v, int exponent, std::string_view unit) {
+    if (const int digits = digits_held(v.value, v.error)) return si_text(v.value, exponent, unit, digits);
+    if (!std::isfinite(v.value) || !std::isfinite(v.error)) return "not known to one digit";
+    return interval_text(v.value - v.error, v.value + v.error) + " " + std::string(si_prefix(exponent)) +
+           std::string(unit);
+}
 
-// A positive num / den to 4 digits, from logarithms where the quotient
-// leaves a double's range.
-std::string quotient_text(double num, double den) {
-    const double q = num / den;
-    if (std::isnormal(q)) return significant(q);
-    const double l = std::log10(num) - std::log10(den);
-    const double whole = std::floor(l);
-    const Rounded r = round_significant(std::pow(10.0, l - whole), 4);
-    return r.digits.substr(0, 1) + "." + r.digits.substr(1) + "e" +
-           std::to_string(static_cast<long long>(whole) + r.exponent);
+// A value with the digits its bound holds, beside a box that shows it in
+// its unit (`box_unit`): with the digits that keep the two from reading as
+// a contradiction, and where no digit it holds does that, a note that says
+// what the box rounds.
+struct BesideBox {
+    std::string text, note;
+};
+BesideBox beside_box(const Bounded& v, int exponent, std::string_view unit, std::string_view box_unit) {
+    const int held = digits_held(v.value, v.error, 17);
+    if (held == 0) return {held_si(v, exponent, unit), {}};
+    const BoxDigits d = digits_beside_box(v.value, std::min(held, 4), held);
+    BesideBox out{si_text(v.value, exponent, unit, d.digits), {}};
+    if (!d.agrees)
+        out.note = "the box's " + trimmed_number(v.value) + " rounds the computed value, which lies " +
+                   (d.below ? "below " : "above ") + d.half_way + " " + std::string(box_unit);
+    return out;
+}
+
+// 10^l, negative or not, with the digits its bound holds: for quotients
+// beyond a double's range.
+std::string power_text(bool negative, const Bounded& l) {
+    if (!std::isfinite(l.value) || !(std::fabs(l.value) < 1e6)) return "beyond range";
+    double whole = std::floor(l.value);
+    double mantissa = std::pow(10.0, l.value - whole);
+    if (mantissa >= 10) mantissa /= 10, whole += 1;
+    // The logarithm's error, as a part of the mantissa, and pow's own.
+    const double relative = std::expm1(std::log(10.0) * l.error) + 4 * rounding_unit;
+    const int digits = digits_held(mantissa, mantissa * relative);
+    const auto power = [](int p) {
+        std::array<char, 12> buf{};
+        return std::string(buf.data(), std::to_chars(buf.data(), buf.data() + buf.size(), p).ptr);
+    };
+    const std::string sign = negative ? "-" : "";
+    if (digits == 0) return sign + "of the order of 1e" + power(static_cast<int>(whole));
+    const Rounded r = round_significant(mantissa, digits);
+    return sign + r.digits.substr(0, 1) + (digits > 1 ? "." + r.digits.substr(1) : "") + "e" +
+           power(static_cast<int>(whole) + r.exponent);
 }
 
 std::string html_escaped(std::string_view text) {
@@ -62,96 +95,158 @@ bool same_inputs(const Inputs& a, const Inputs& b) {
     return a.frequency == b.frequency && a.ls == b.ls && a.cs == b.cs;
 }
 
+// Within 1 % of resonance: where a value that holds no digit is at
+// resonance, rather than beyond what a double holds.
+bool near_resonance(const Accuracy& a) { return std::fabs(a.offset.value) < 0.01; }
+
+// "Fres", or "-Fres" for a negative Fo, whose harmonics lie near -Fres.
+std::string fres_of(const Calculation& c) { return c.inputs.frequency < 0 ? "-Fres" : "Fres"; }
+
+// The effective value as effective_text() writes it, whether it holds a
+// digit, and the note its box may need beside it.
+struct ValueText {
+    std::string text, note;
+    bool known;
+};
+ValueText value_text(const Calculation& c, int k, const Accuracy& a) {
+    const bool capacitive = c.effective[std::size_t(k)]->kind == Kind::capacitive;
+    const Bounded& e = a.effective;
+    if (digits_held(e.value, e.error) == 0) {
+        if (near_resonance(a))
+            return {"at resonance (within " + bound_text(std::fabs(a.offset.value) + a.offset.error) + " of " +
+                        fres_of(c) + "): no digit of the effective value is known",
+                    {},
+                    false};
+        if (!std::isfinite(e.error)) return {"not known to one digit", {}, false};
+        return {held_si(e, capacitive ? -12 : -9, capacitive ? "F" : "H") + ", not known to one digit", {}, false};
+    }
+    const BesideBox b = beside_box(e, capacitive ? -12 : -9, capacitive ? "F" : "H", capacitive ? "pF" : "nH");
+    return {b.text, b.note, true};
+}
+
+// Where harmonic k lies against resonance: the ratio, or close to it the
+// distance from 1 (from -1 for a negative Fo), which the plain ratio would
+// round away.
+std::string place_text(const Calculation& c, int k, const Accuracy& a) {
+    const bool capacitive = c.effective[std::size_t(k)]->kind == Kind::capacitive;
+    const bool negative = c.inputs.frequency < 0;
+    const Bounded& o = a.offset;
+    std::string side = capacitive ? ", below resonance" : ", above resonance";
+    // Where the computed Fres errs more than the harmonic's distance from
+    // the exact one, the calculation's side is not the exact one; say so.
+    if (!negative && std::fabs(o.value) > o.error) {
+        if (capacitive && o.value > 0)
+            side = ", above resonance (the computed Fres lies above it, and the calculation takes it as capacitive)";
+        else if (!capacitive && o.value < 0)
+            side =
+                ", below resonance (the computed Fres lies at or below it, and the calculation takes it as "
+                "inductive)";
+    }
+    const std::string term = std::string(harmonic_terms[std::size_t(k)]) + "/Fres = ";
+    const std::string one = negative ? "-1" : "1";
+    if (!(std::fabs(o.value) < 5e-4)) {
+        const int digits = digits_held(a.ratio.value, a.ratio.error);
+        if (digits > 0) return term + significant(negative ? -a.ratio.value : a.ratio.value, digits) + side;
+        return term + power_text(negative, a.log10_ratio) + side;
+    }
+    if (const int digits = digits_held(std::fabs(o.value), o.error))
+        return term + one + ((o.value < 0) != negative ? " - " : " + ") + significant(std::fabs(o.value), digits) +
+               side;
+    return term + one + " within " + bound_text(std::fabs(o.value) + o.error) + ", at resonance";
+}
+
 }  // namespace
 
 std::string effective_text(const Calculation& c, int k) {
-    const auto at = static_cast<std::size_t>(k);
     const std::optional<Accuracy> acc = accuracy(c, k);
-    if (!acc) return {};
-    const Effective& e = *c.effective[at];
-    const bool capacitive = e.kind == Kind::capacitive;
-    const int digits = digits_held(acc->effective);
-    if (digits == 0)
-        return "at resonance (within " + bound_text(std::fabs(acc->offset) + acc->offset_absolute) +
-               " of Fres): no digit of the effective value is known";
-    return si_text(e.value, capacitive ? -12 : -9, capacitive ? "F" : "H", digits);
+    return acc ? value_text(c, k, *acc).text : std::string();
 }
 
 std::string effective_description(const Calculation& now, int k, const Calculation* before) {
     const auto at = static_cast<std::size_t>(k);
     const std::optional<Accuracy> acc = accuracy(now, k);
     if (!acc || !now.resonance) return {};
+    const Accuracy& a = *acc;
     const Effective& e = *now.effective[at];
     const bool capacitive = e.kind == Kind::capacitive;
-    const double x = (*now.net)[at];
-    const std::string term(harmonic_terms[at]);
+    const Bounded& x = a.reactance;
 
-    std::string out = "Net reactance at " + si_text(now.harmonic[at], 9, "Hz") + ": ";
-    if (const int digits = digits_held(acc->reactance)) out += si_text(x, 0, "\u03A9", digits) + "\n";
-    else out += "\u2248 0 \u03A9 (within " + bound_text(std::fabs(x) + acc->reactance_absolute) + " \u03A9)\n";
+    std::string out = "Net reactance at " + held_si(a.harmonic, 9, "Hz") + ": ";
+    if (const int digits = digits_held(x.value, x.error)) out += si_text(x.value, 0, "\u03A9", digits) + "\n";
+    else out += "\u2248 0 \u03A9 (within " + bound_text(std::fabs(x.value) + x.error) + " \u03A9)\n";
 
-    const int value_digits = digits_held(acc->effective);
-    out += effective_text(now, k);
-    if (value_digits > 0) out += capacitive ? ", capacitive" : ", inductive";
+    const ValueText value = value_text(now, k, a);
+    out += value.text;
+    if (value.known) out += capacitive ? ", capacitive" : ", inductive";
     // Both parts negative: every reactance changes sign, and so does the value.
     if (now.inputs.ls < 0) out += " (Ls and Cs are negative, which reverses the sign of the reactance)";
-    out += "\n";
+    if (!value.note.empty()) out += "; " + value.note;
+    out += "\n" + place_text(now, k, a);
 
-    // Close to resonance the plain ratio would read 1.000 either side of it.
-    const std::string side = capacitive ? ", below resonance" : ", above resonance";
-    if (std::fabs(acc->offset) >= 5e-4) {
-        out += term + "/Fres = " + quotient_text(now.harmonic[at], *now.resonance) + side;
-    } else if (const int digits = digits_held(acc->offset_absolute / std::fabs(acc->offset))) {
-        out +=
-            term + "/Fres = 1 " + (acc->offset < 0 ? "- " : "+ ") + significant(std::fabs(acc->offset), digits) + side;
-    } else {
-        out +=
-            term + "/Fres = 1 within " + bound_text(std::fabs(acc->offset) + acc->offset_absolute) + ", at resonance";
-    }
-
-    if (e.value != 0 && x != 0) {
-        const Sensitivity& s = acc->sensitivity;
-        if (const int digits = digits_held(acc->sensitivity_error))
-            out += "\n" + with_sign(significant(s.to_cs, digits, 5)) + " % per % Cs, " +
-                   with_sign(significant(s.to_ls, digits, 5)) + " % per % Ls";
+    if (e.value != 0 && x.value != 0) {
+        const int cs_digits = digits_held(a.to_cs.value, a.to_cs.error),
+                  ls_digits = digits_held(a.to_ls.value, a.to_ls.error);
+        if (cs_digits > 0 && ls_digits > 0)
+            out += "\n" + with_sign(significant(a.to_cs.value, cs_digits, 5)) + " % per % Cs, " +
+                   with_sign(significant(a.to_ls.value, ls_digits, 5)) + " % per % Ls";
         else out += "\nHow the value follows Cs and Ls is not known to one digit this close to resonance";
     }
 
     if (before && before->effective[at] && !same_inputs(before->inputs, now.inputs)) {
         const Effective& was = *before->effective[at];
-        const double was_error = accuracy(*before, k)->effective;
-        const bool known = digits_held(was_error) > 0;
-        out += "\nwas " + (known ? effective_text(*before, k) : std::string("at resonance, not known to one digit"));
+        const Accuracy b = *accuracy(*before, k);
+        const ValueText then = value_text(*before, k, b);
+        out += "\nwas " + (then.known          ? then.text
+                           : near_resonance(b) ? std::string("at resonance, not known to one digit")
+                                               : std::string("not known to one digit"));
         if (before->harmonic[at] != now.harmonic[at])
-            out += (known ? " at " : ", at ") + si_text(before->harmonic[at], 9, "Hz");
-        if (!known || value_digits == 0) {
+            out += (then.known ? " at " : ", at ") + held_si(b.harmonic, 9, "Hz");
+        if (!then.known || !value.known) {
             // Nothing to compare with.
         } else if (was.kind != e.kind) {
             out += was.kind == Kind::capacitive ? ", capacitive" : ", inductive";
+        } else if (e.value == was.value) {
+            out += ": no change";
         } else if (was.value != 0) {
-            const double change = (e.value - was.value) / std::fabs(was.value) * 100;
-            const double error = (acc->effective * std::fabs(e.value) + was_error * std::fabs(was.value)) /
-                                     std::fabs(e.value - was.value) +
-                                 4 * rounding_unit;
-            if (e.value == was.value) out += ": no change";
-            else if (!std::isfinite(change))
-                out += std::string(": ") + (change < 0 ? "-" : "+") +
-                       quotient_text(std::fabs(e.value), std::fabs(was.value) / 100) + " %";
-            else if (const int digits = digits_held(error))
-                out += ": " + with_sign(significant(change, digits, 5)) + " %";
-            else out += ": a change finer than the arithmetic resolves";
+            const Bounded change = change_in_percent(a.effective, b.effective);
+            if (!std::isfinite(change.value)) {
+                // Beyond a double: |E / W| x 100 from logarithms, E - W being
+                // E to within |W / E| of it.
+                Bounded l = log10_of(a.effective) - log10_of(b.effective) + exactly(2);
+                l.error += std::fabs(was.value / e.value);
+                out += std::string(": ") + (e.value > was.value ? "+" : "-") + power_text(false, l) + " %";
+            } else if (const int digits = digits_held(change.value, change.error)) {
+                out += ": " + with_sign(significant(change.value, digits, 5)) + " %";
+            } else if (std::fabs(change.value) <= change.error) {
+                out += ": a change finer than the arithmetic resolves";
+            } else {
+                out += ": a change not known to one digit";
+            }
         }
     }
     return out;
 }
 
+std::string resonance_text(const Calculation& c) {
+    const std::optional<Bounded> fres = resonance(c);
+    return fres ? beside_box(*fres, 9, "Hz", "GHz").text : std::string();
+}
+
 std::string resonance_description(const Calculation& c) {
-    return c.resonance ? si_text(*c.resonance, 9, "Hz") : std::string();
+    const std::optional<Bounded> fres = resonance(c);
+    if (!fres) return {};
+    const BesideBox b = beside_box(*fres, 9, "Hz", "GHz");
+    return b.note.empty() ? b.text : b.text + "; " + b.note;
+}
+
+std::string harmonic_text(const Calculation& c, int k) {
+    return k < c.harmonics_known ? held_si(harmonic(c, k), 9, "Hz") : std::string();
 }
 
 std::string harmonic_description(const Calculation& c, int k) {
     if (k >= c.harmonics_known) return {};
-    return std::string(harmonic_terms[std::size_t(k)]) + " = " + si_text(c.harmonic[std::size_t(k)], 9, "Hz");
+    const BesideBox b = beside_box(harmonic(c, k), 9, "Hz", "GHz");
+    return std::string(harmonic_terms[std::size_t(k)]) + " = " + b.text + (b.note.empty() ? "" : "; " + b.note);
 }
 
 std::string summary(const Outcome& outcome) {

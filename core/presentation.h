@@ -88,8 +88,10 @@ std::vector<Write> box_texts(const Calculation& calculation);
 std::string failure_message(const Stop& stop);
 
 // The effective value at harmonic k with the digits the arithmetic holds
-// (at most 4) and its SI prefix, or, where it holds none, that the harmonic
-// is at resonance and how close. Empty when the run did not reach it.
+// (at most 4, or up to two more where its box would otherwise not read as
+// this rounded) and its SI prefix, or, where it holds none, that the
+// harmonic is at resonance and how close (or, far from it, between which
+// values it lies). Empty when the run did not reach it.
 std::string effective_text(const Calculation& calculation, int k);
 
 // The description of the effective-value box of harmonic k (0 to 2), a line
@@ -100,11 +102,21 @@ std::string effective_text(const Calculation& calculation, int k);
 // Empty when the calculation did not reach the box.
 std::string effective_description(const Calculation& now, int k, const Calculation* before);
 
-// The description of a harmonic's box: "2·Fo = 866.0 MHz".
+// The description of a harmonic's box: "2·Fo = 866.0 MHz". Like the
+// resonance's and the value line of an effective value's, it carries the
+// digits that show its box right ("3.7747 pF" beside "3.77 pF"), or where
+// the digits held do not, says what the box rounds.
 std::string harmonic_description(const Calculation& calculation, int k);
 
-// The description of the resonant-frequency box: Fres to 4 digits, with its prefix.
+// The harmonic as other texts name it, to the digits it holds (at most 4).
+std::string harmonic_text(const Calculation& calculation, int k);
+
+// The description of the resonant-frequency box: Fres to the digits it
+// holds (4, where nothing underflows), with its prefix.
 std::string resonance_description(const Calculation& calculation);
+
+// Fres as other texts name it: the description without its note on the box.
+std::string resonance_text(const Calculation& calculation);
 
 // One sentence for a screen reader after a run: the resonance and each
 // harmonic's effective value and type, or the failure message.

@@ -115,13 +115,15 @@ TEST(Accuracy, EveryDigitShownIsHeldNearResonance) {
             const std::string ratio = line(d, 2);
             if (distance >= 1e-4) {
                 EXPECT_NE(ratio.find(capacitive ? "0.9990, below" : "1.001, above"), std::string::npos);
-            } else if (distance > 1e-14) {
+            } else if (const std::size_t within = ratio.find("= 1 within "); within != std::string::npos) {
+                // Words only where the bound allows not one digit, some 5e-16 of it.
+                EXPECT_LT(distance, 1e-15);
+                EXPECT_GE(read_number(ratio.substr(within + 11)).value, distance);
+            } else {
                 const std::size_t sign = ratio.find(capacitive ? "= 1 - " : "= 1 + ");
                 ASSERT_NE(sign, std::string::npos);
                 const Read shown = read_number(ratio.substr(sign + 6));
                 EXPECT_LE(std::fabs(shown.value - distance), shown.last_unit);
-            } else {
-                EXPECT_NE(ratio.find("= 1 within "), std::string::npos);
             }
 
             // The sensitivities: "+5.003e2 % per % Cs, +4.993e2 % per % Ls".
@@ -144,9 +146,10 @@ TEST(Accuracy, FarFromResonanceBoundsAreAFewRoundings) {
     const Calculation c = calculate(Inputs{1.9, 0.12, 3.0});
     for (int k = 0; k < 3; ++k) {
         const Accuracy a = *accuracy(c, k);
-        EXPECT_LT(a.effective, 1e-14);
-        EXPECT_LT(a.sensitivity_error, 1e-14);
-        EXPECT_NEAR(a.offset, (k + 1) * 1.9 / *c.resonance - 1, 1e-15);
+        EXPECT_LT(a.effective.error / std::fabs(a.effective.value), 1e-14);
+        EXPECT_LT(a.to_cs.error / std::fabs(a.to_cs.value), 1e-14);
+        EXPECT_LT(a.to_ls.error / std::fabs(a.to_ls.value), 1e-14);
+        EXPECT_NEAR(a.offset.value, (k + 1) * 1.9 / *c.resonance - 1, 1e-15);
     }
     EXPECT_FALSE(accuracy(calculate(Inputs{1.9, 0, 3.0}), 0));  // stopped before the value
 }
