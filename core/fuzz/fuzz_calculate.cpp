@@ -1,16 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// libFuzzer target over the calculation's public interface. The input is
-// split at its first two newlines into the three box texts. Every outcome must
-// be well formed, and every text that the documented grammar accepts must be
-// read as the number an independent reading (strtod in the C locale, on the
-// text rewritten in plain ASCII with the unit folded in by moving the
-// decimal point) gives; every other text must be refused.
+// libFuzzer target over the core's public interface. The input, up to its
+// first NUL byte, is split at its first two newlines into the three box
+// texts; after that byte come, a line each, the texts of a run before it
+// (for what a box held then), the design window's target, tolerances and
+// margin, a line whose bytes choose its part, goal, series and kind, and a
+// reference impedance for the Touchstone writer; every word of the whole
+// input is also an argument on a command line. Every outcome must be well
+// formed, with no number that is not one in any text; every digit printed
+// must be held (held_digits.h); and every text that the documented grammar
+// accepts must be read as the number an independent reading (strtod in the
+// C locale, on the text rewritten in plain ASCII with the unit folded in by
+// moving the decimal point) gives; every other text must be refused.
+#include "command_line.h"
+#include "design.h"
+#include "held_digits.h"
 #include "plot.h"
 #include "presentation.h"
 #include "quantity.h"
+#include "touchstone.h"
 
 #include <locale.h>
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -25,14 +37,7 @@
 
 namespace {
 
-[[noreturn]] void broken(const char* what, std::string_view detail = {}) {
-    std::fprintf(stderr, "broken: %s [%.*s]\n", what, static_cast<int>(detail.size()), detail.data());
-    std::abort();
-}
-
-void check(bool ok, const char* what, std::string_view detail = {}) {
-    if (!ok) broken(what, detail);
-}
+using fuzz::check;
 
 // ---------------------------------------------------------------------------
 // Well-formed outcomes.
@@ -115,8 +120,11 @@ void check_plot(const velmarin::Calculation& c) {
         text_ok(m.label, "a marker label with a non-number");
         text_ok(m.read_out, "a marker read-out with a non-number");
     }
-    for (const double ghz : {plot.f_min, plot.f_max, std::sqrt(plot.f_min) * std::sqrt(plot.f_max)})
-        text_ok(velmarin::read_out(plot.inputs, ghz), "a read-out with a non-number");
+    for (const double ghz : {plot.f_min, plot.f_max, std::sqrt(plot.f_min) * std::sqrt(plot.f_max)}) {
+        const std::string r = velmarin::read_out(plot.inputs, ghz);
+        text_ok(r, "a read-out with a non-number");
+        fuzz::check_read_out(plot.inputs, ghz, r);
+    }
     for (const auto& [w, h] : {std::pair{480, 300}, std::pair{640, 400}}) {
         const velmarin::Rect area{78, 27, w - 96, h - 75};
         std::vector<int> widths;
@@ -132,7 +140,7 @@ void check_plot(const velmarin::Calculation& c) {
     }
 }
 
-void check_outcome(const velmarin::Outcome& out) {
+void check_outcome(const velmarin::Outcome& out, const velmarin::Calculation* before) {
     check(out.writes.size() <= 10, "more than ten writes");
     for (std::size_t i = 0; i < out.writes.size(); ++i) {
         const velmarin::Write& w = out.writes[i];
@@ -165,11 +173,19 @@ void check_outcome(const velmarin::Outcome& out) {
     readable(velmarin::summary(out), "a malformed summary");
     if (out.calculation) {
         for (int k = 0; k < 3; ++k) {
-            const std::string d = velmarin::effective_description(*out.calculation, k, &*out.calculation);
-            readable(d, "a malformed description");
-            check(!shows_non_finite(d), "a description with a non-number", d);
+            for (const velmarin::Calculation* then : {&*out.calculation, before}) {
+                const std::string d = velmarin::effective_description(*out.calculation, k, then);
+                readable(d, "a malformed description");
+                check(!shows_non_finite(d), "a description with a non-number", d);
+            }
+            const std::string h = velmarin::harmonic_description(*out.calculation, k);
+            readable(h, "a malformed harmonic description");
+            check(!shows_non_finite(h), "a harmonic description with a non-number", h);
         }
-        readable(velmarin::resonance_description(*out.calculation), "a malformed resonance description");
+        const std::string r = velmarin::resonance_description(*out.calculation);
+        readable(r, "a malformed resonance description");
+        check(!shows_non_finite(r), "a resonance description with a non-number", r);
+        fuzz::check_held_digits(out, before);
         if (!out.failure) check_plot(*out.calculation);
     }
     const velmarin::Table table = velmarin::results_table(out, {});
@@ -311,20 +327,180 @@ void check_reading(std::string_view text, const velmarin::Quantity& q, const std
 
 }  // namespace
 
+namespace {
+
+// ---------------------------------------------------------------------------
+// The design window, the Touchstone writer and the command line.
+
+void check_design(const velmarin::DesignRequest& request) {
+    const velmarin::DesignScreen screen = velmarin::design(request);
+    const auto text_ok = [](const std::string& text, const char* what) {
+        check(!shows_non_finite(text), what, text);
+        check(is_clean_utf8(text, true), what, text);
+        check(text.size() < 2000, what, text);
+    };
+    // What cannot be read is quoted, "nan" among what may be typed.
+    check(is_clean_utf8(screen.answer) && screen.answer.size() < 2000, "a malformed design answer", screen.answer);
+    if (screen.solved)
+        text_ok(screen.answer.substr(0, screen.answer.find(". Tolerance of ")), "a design answer that is not one");
+    check(!screen.answer.empty(), "a design without an answer");
+    check(screen.solved || screen.candidates.empty(), "candidates without an answer");
+    // The series' values around an extreme part are issue 39's.
+    if (fuzz::extreme_part(screen)) return;
+    for (const velmarin::Candidate& c : screen.candidates) {
+        check(c.cells.size() == screen.columns.size() || c.cells.size() == 2, "a candidate of the wrong width");
+        for (const std::string& cell : c.cells) text_ok(cell, "a candidate cell that is not one");
+        for (const std::string& w : c.warnings) text_ok(w, "a warning that is not one");
+        text_ok(c.use_label, "a use label that is not one");
+        text_ok(c.description, "a candidate description that is not one");
+        check(std::isfinite(c.value) && c.value > 0, "a candidate that is no part");
+    }
+    check(is_clean_utf8(screen.table.text, true), "a malformed design table", screen.table.text);
+    check(!shows_non_finite(screen.table.text), "a design table with a non-number", screen.table.text);
+    fuzz::check_design_digits(request, screen);
+}
+
+double read_field(std::string_view word, const std::string& text) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    check(ec == std::errc() && end == word.data() + word.size() && std::isfinite(v), "a Touchstone field", text);
+    return v;
+}
+
+// Whole lines: two comments, the option line, then a frequency and the
+// four parameters, rising in frequency, those of a lossless branch.
+void check_touchstone(const velmarin::Plot& plot, double z0) {
+    const std::string text = velmarin::touchstone(plot, "1.00", z0);
+    if (plot.samples.empty() || !(z0 > 0) || !std::isfinite(z0)) {
+        check(text.empty(), "a Touchstone file of nothing", text);
+        return;
+    }
+    check(is_clean_utf8(text, true) && !shows_non_finite(text), "a Touchstone file with a non-number", text);
+    check(text.ends_with('\n'), "a Touchstone file cut short", text);
+    std::size_t at = 0, n = 0;
+    double last = -INFINITY;
+    for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1, ++n) {
+        const std::string_view line(text.data() + at, end - at);
+        if (n < 2) {
+            check(line.starts_with("! "), "a comment that is not one", text);
+            continue;
+        }
+        if (n == 2) {
+            check(line.starts_with("# GHz S RI R "), "no option line", text);
+            continue;
+        }
+        std::vector<double> f;
+        for (std::size_t from = 0; from <= line.size();) {
+            const std::size_t blank = std::min(line.find(' ', from), line.size());
+            f.push_back(read_field(line.substr(from, blank - from), text));
+            from = blank + 1;
+        }
+        check(f.size() == 9, "a data line of the wrong width", line);
+        check(f[0] > last, "frequencies out of order", line);
+        last = f[0];
+        check(f[1] == f[7] && f[2] == f[8] && f[3] == f[5] && f[4] == f[6], "an unsymmetric two-port", line);
+        const double power = f[1] * f[1] + f[2] * f[2] + f[3] * f[3] + f[4] * f[4];
+        check(std::fabs(power - 1) < 1e-12, "a lossless branch that loses or gains", line);
+    }
+    check(n > 3, "a Touchstone file without data", text);
+}
+
+void check_command_line(const std::vector<std::string_view>& arguments) {
+    const velmarin::CommandLine line = velmarin::read_command_line(arguments);
+    if (line.request == velmarin::Request::refused) {
+        check(line.complaint.ends_with("; see 'velmarin --help'"), "a refusal without its pointer", line.complaint);
+        check(line.complaint.size() < 200, "an overlong complaint", line.complaint);
+        for (const char c : line.complaint)
+            check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "a complaint with a control character",
+                  line.complaint);
+        return;
+    }
+    check(line.complaint.empty(), "a complaint for a line that is not refused", line.complaint);
+    if (!line.platform.empty()) {
+        bool named = false;
+        for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
+            named = named || ((arguments[i] == "-platform" || arguments[i] == "--platform") &&
+                              arguments[i + 1] == line.platform);
+        check(named, "a platform nobody named", line.platform);
+    }
+}
+
+// The texts after the NUL byte, a line each; an absent one is empty.
+struct Extras {
+    std::array<std::string_view, 10> lines{};
+    bool given = false;
+};
+
+Extras extras_of(std::string_view rest) {
+    Extras e;
+    e.given = true;
+    for (std::string_view& line : e.lines) {
+        const std::size_t cut = rest.find('\n');
+        line = rest.substr(0, cut);
+        rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+    }
+    return e;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t nul = input.find('\0');
     std::string_view texts[3];
-    std::string_view rest = input;
+    std::string_view rest = input.substr(0, nul);
     for (int k = 0; k < 2; ++k) {
         const std::size_t cut = rest.find('\n');
         texts[k] = rest.substr(0, cut);
         rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
     }
     texts[2] = rest;
+    const Extras extras = nul == std::string_view::npos ? Extras{} : extras_of(input.substr(nul + 1));
+    const auto& x = extras.lines;
 
-    check_outcome(velmarin::calculate_texts(texts[0], texts[1], texts[2]));
+    // The run before: given, or the window's defaults.
+    const velmarin::Outcome before =
+        extras.given ? velmarin::calculate_texts(x[0], x[1], x[2]) : velmarin::calculate_texts("1.9", "0.12", "3.0");
+    const velmarin::Outcome now = velmarin::calculate_texts(texts[0], texts[1], texts[2]);
+    const velmarin::Calculation* then =
+        before.calculation && before.calculation->effective[0] ? &*before.calculation : nullptr;
+    check_outcome(now, then);
     check_reading(texts[0], velmarin::frequency, frequency_units);
     check_reading(texts[1], velmarin::inductance, inductance_units);
     check_reading(texts[2], velmarin::capacitance, capacitance_units);
+
+    // The design from the main window's boxes: by default, Cs for a
+    // resonance at Fo.
+    const std::string_view choices = x[7];
+    const auto choice = [&](std::size_t i, int n) {
+        return i < choices.size() ? static_cast<unsigned char>(choices[i]) % n : 0;
+    };
+    velmarin::DesignRequest request;
+    request.part = velmarin::Part(choice(0, 2));
+    request.goal = velmarin::Goal(choice(1, 4));
+    request.series = velmarin::Series(choice(2, 6));
+    request.target_kind = velmarin::Kind(choice(3, 2));
+    request.fo = texts[0];
+    request.other = request.part == velmarin::Part::cs ? texts[1] : texts[2];
+    request.target = extras.given ? x[3] : texts[0];
+    request.tolerance = x[4];
+    request.other_tolerance = x[5];
+    if (extras.given) request.margin = x[6];
+    check_design(request);
+
+    if (now.calculation && !now.failure) {
+        const velmarin::Plot plot = velmarin::make_plot(*now.calculation);
+        check_touchstone(plot, 50);
+        double z0 = 0;
+        if (std::from_chars(x[8].data(), x[8].data() + x[8].size(), z0).ec == std::errc()) check_touchstone(plot, z0);
+    }
+
+    std::vector<std::string_view> arguments;
+    for (std::size_t from = 0; from < input.size();) {
+        const std::size_t end = std::min(input.find_first_of(std::string_view(" \n\0", 3), from), input.size());
+        if (end > from) arguments.push_back(input.substr(from, end - from));
+        from = end + 1;
+    }
+    check_command_line(arguments);
     return 0;
 }
