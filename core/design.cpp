@@ -93,12 +93,13 @@ Inputs inputs_for(Part part, double fo, double solved, double other) {
 // A per cent with the digits its bound holds, or where it holds none,
 // where it lies.
 std::string percent_text(const Bounded& v) {
+    if (!std::isfinite(v.value)) return "beyond range";
     // A 0 as computed says no more than its bound.
     if (const int digits = v.value == 0 && v.error > 0 ? 0 : digits_held(v.value, v.error)) {
         const std::string t = significant(v.value, digits, 5);
         return (t.front() == '-' ? t : "+" + t) + " %";
     }
-    if (!std::isfinite(v.error)) return "not known to one digit";
+    if (!std::isfinite(std::fabs(v.value) + v.error)) return "not known to one digit";
     if (std::fabs(v.value) <= v.error) return "\u2248 0 % (within " + bound_text(std::fabs(v.value) + v.error) + " %)";
     return interval_text(v.value - v.error, v.value + v.error) + " %";
 }
@@ -107,7 +108,7 @@ std::string percent_text(const Bounded& v) {
 std::string held_text(double value, double error, int exponent, std::string_view base) {
     if (const int digits = digits_held(value, error)) return si_text(value, exponent, base, digits);
     // An intermediate result beyond a double's range bounds nothing.
-    if (!std::isfinite(value) || !std::isfinite(error)) return "not known to one digit";
+    if (!std::isfinite(std::fabs(value) + error)) return "not known to one digit";
     return interval_text(value - error, value + error) + " " + std::string(si_prefix(exponent)) + std::string(base);
 }
 
@@ -357,7 +358,10 @@ DesignScreen design(const DesignRequest& r) {
         cand.against = against;
         cand.cells.push_back(capacitive_goal ? percent_text(against) + " margin" : percent_text(against));
         cand.description += "; " + cand.cells.back() + (capacitive_goal ? "" : " against the target");
-        row.push_back(against.value);
+        // Beyond a double (a target far below the candidates), the copy
+        // says what the cell says.
+        if (std::isfinite(against.value)) row.push_back(against.value);
+        else row.push_back(percent_text(against));
         std::string warnings;
         for (const std::string& w : cand.warnings) warnings += (warnings.empty() ? "" : "; ") + w;
         cand.cells.push_back(warnings);

@@ -112,6 +112,12 @@ Rounded round_significant(double value, int digits) {
             std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::fixed, 0).ptr;
         all.assign(buf.data(), std::size_t(end - buf.data()));
         exponent = static_cast<int>(all.size()) - 1;
+    } else if (magnitude < 0x1p-1022) {
+        // A subnormal's shortest decimal can stand far off it, in its last
+        // digits as in its few: its own digits are rounded instead.
+        const Rounded exact = directed(magnitude, 767, false);
+        all = exact.digits;
+        exponent = exact.exponent;
     } else {
         // "d.ddde±xx", the shortest form; its digits are what gets rounded.
         const char* end =
@@ -136,9 +142,9 @@ int digits_held(double value, double error, int most) {
     if (!(error >= 0) || !std::isfinite(error) || !std::isfinite(value)) return 0;
     if (value == 0) return error <= half_unit(0) ? 1 : 0;
     // The digits rounded are the shortest decimal's, which lies up to half
-    // a step of the double from it: among the subnormals, a large part.
+    // a step of the double from it; a subnormal's are its own.
     const double magnitude = std::fabs(value);
-    error += std::max((std::nextafter(magnitude, INFINITY) - magnitude) / 2, 0x1p-1074);
+    if (magnitude >= 0x1p-1022) error += (std::nextafter(magnitude, INFINITY) - magnitude) / 2;
     for (int d = most; d >= 1; --d) {
         const Rounded r = round_significant(value, d);
         if (error <= half_unit(r.exponent - d + 1)) return d;

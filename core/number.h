@@ -8,7 +8,8 @@ namespace velmarin {
 
 // Numbers as people read them, every one rounded by the boxes' rule: the
 // shortest decimal that reads back as the same double (past 2^53 the
-// double's own integer digits), rounded half away from zero. Every digit
+// double's own integer digits, and a subnormal's own digits, which its
+// shortest decimal can miss), rounded half away from zero. Every digit
 // written is a digit meant: no zero pads out a number whose digits run out
 // before its point.
 
@@ -26,9 +27,9 @@ Rounded round_significant(double value, int digits);
 // up to `error` from it: the most, up to `most`, whose last one the error
 // cannot move by more than half a unit, counted from the value's own
 // leading digit once rounded; 0 when not even the first. The error counts
-// the half step of the double by which the shortest decimal, whose digits
-// are rounded, may stand off. The 0 a text writes for 0 is its units
-// digit, held while the error is at most 0.5.
+// the half step of the double by which a normal value's shortest decimal,
+// whose digits are rounded, may stand off. The 0 a text writes for 0 is
+// its units digit, held while the error is at most 0.5.
 int digits_held(double value, double error, int most = 4);
 
 // A plain number to `digits` significant digits: "0.2265", "12.34", and in

@@ -62,9 +62,10 @@ std::string harmonic_read_out(const Calculation& c, int k) {
     const auto i = std::size_t(k);
     const Accuracy a = *accuracy(c, k);
     const int x_digits = digits_held(a.reactance.value, a.reactance.error);
-    std::string out = harmonic_text(c, k) + ", X = " +
-                      (x_digits ? si_text(a.reactance.value, 0, "\u03A9", x_digits) : std::string("\u2248 0 \u03A9")) +
-                      ", " + effective_text(c, k);
+    const std::string x = x_digits                           ? si_text(a.reactance.value, 0, "\u03A9", x_digits)
+                          : std::isfinite(a.reactance.error) ? "\u2248 0 \u03A9"
+                                                             : "not known to one digit";
+    std::string out = harmonic_text(c, k) + ", X = " + x + ", " + effective_text(c, k);
     if (digits_held(a.effective.value, a.effective.error)) out += kind_word(c.effective[i]->kind);
     return out;
 }
@@ -170,6 +171,7 @@ std::string read_out(const Inputs& in, double ghz) {
     const ReadOut r = read_out_values(in, ghz, *c.resonance);
     if (!std::isfinite(r.reactance.value)) return out + "too large to compute";
     const int digits = digits_held(r.reactance.value, r.reactance.error);
+    if (digits == 0 && !std::isfinite(r.reactance.error)) return out + "not known to one digit";
     if (digits == 0) return out + "\u2248 0 \u03A9, at resonance";
     out += si_text(r.reactance.value, 0, "\u03A9", digits) + ", ";
     if (!std::isfinite(r.effective.value)) return out + "an effective value too large to compute";

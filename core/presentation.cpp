@@ -25,7 +25,7 @@ std::string with_sign(const std::string& text) { return text.front() == '-' ? te
 // where not one is held, the interval it lies in.
 std::string held_si(const Bounded& v, int exponent, std::string_view unit) {
     if (const int digits = digits_held(v.value, v.error)) return si_text(v.value, exponent, unit, digits);
-    if (!std::isfinite(v.value) || !std::isfinite(v.error)) return "not known to one digit";
+    if (!std::isfinite(std::fabs(v.value) + v.error)) return "not known to one digit";
     return interval_text(v.value - v.error, v.value + v.error) + " " + std::string(si_prefix(exponent)) +
            std::string(unit);
 }
@@ -48,10 +48,15 @@ BesideBox beside_box(const Bounded& v, int exponent, std::string_view unit, std:
     return out;
 }
 
-// 10^l, negative or not, with the digits its bound holds: for quotients
-// beyond a double's range.
-std::string power_text(bool negative, const Bounded& l) {
-    if (!std::isfinite(l.value) || !(std::fabs(l.value) < 1e6)) return "beyond range";
+// 10^l, negative or not, with the digits its bound holds, for quotients
+// beyond a double's range; where it holds none, words.
+struct Power {
+    std::string text;
+    bool held;
+};
+Power power_text(bool negative, const Bounded& l) {
+    if (!std::isfinite(l.value) || !std::isfinite(l.error) || !(std::fabs(l.value) < 1e6))
+        return {"not known to one digit", false};
     double whole = std::floor(l.value);
     double mantissa = std::pow(10.0, l.value - whole);
     if (mantissa >= 10) mantissa /= 10, whole += 1;
@@ -63,10 +68,11 @@ std::string power_text(bool negative, const Bounded& l) {
         return std::string(buf.data(), std::to_chars(buf.data(), buf.data() + buf.size(), p).ptr);
     };
     const std::string sign = negative ? "-" : "";
-    if (digits == 0) return sign + "of the order of 1e" + power(static_cast<int>(whole));
+    if (digits == 0) return {"of the order of " + sign + "1e" + power(static_cast<int>(whole)), false};
     const Rounded r = round_significant(mantissa, digits);
-    return sign + r.digits.substr(0, 1) + (digits > 1 ? "." + r.digits.substr(1) : "") + "e" +
-           power(static_cast<int>(whole) + r.exponent);
+    return {sign + r.digits.substr(0, 1) + (digits > 1 ? "." + r.digits.substr(1) : "") + "e" +
+                power(static_cast<int>(whole) + r.exponent),
+            true};
 }
 
 std::string html_escaped(std::string_view text) {
@@ -112,12 +118,12 @@ ValueText value_text(const Calculation& c, int k, const Accuracy& a) {
     const bool capacitive = c.effective[std::size_t(k)]->kind == Kind::capacitive;
     const Bounded& e = a.effective;
     if (digits_held(e.value, e.error) == 0) {
-        if (near_resonance(a))
+        if (near_resonance(a) && std::isfinite(a.offset.error))
             return {"at resonance (within " + bound_text(std::fabs(a.offset.value) + a.offset.error) + " of " +
                         fres_of(c) + "): no digit of the effective value is known",
                     {},
                     false};
-        if (!std::isfinite(e.error)) return {"not known to one digit", {}, false};
+        if (!std::isfinite(std::fabs(e.value) + e.error)) return {"not known to one digit", {}, false};
         return {held_si(e, capacitive ? -12 : -9, capacitive ? "F" : "H") + ", not known to one digit", {}, false};
     }
     const BesideBox b = beside_box(e, capacitive ? -12 : -9, capacitive ? "F" : "H", capacitive ? "pF" : "nH");
@@ -147,11 +153,12 @@ std::string place_text(const Calculation& c, int k, const Accuracy& a) {
     if (!(std::fabs(o.value) < 5e-4)) {
         const int digits = digits_held(a.ratio.value, a.ratio.error);
         if (digits > 0) return term + significant(negative ? -a.ratio.value : a.ratio.value, digits) + side;
-        return term + power_text(negative, a.log10_ratio) + side;
+        return term + power_text(negative, a.log10_ratio).text + side;
     }
     if (const int digits = digits_held(std::fabs(o.value), o.error))
         return term + one + ((o.value < 0) != negative ? " - " : " + ") + significant(std::fabs(o.value), digits) +
                side;
+    if (!std::isfinite(o.error)) return term + "not known to one digit";
     return term + one + " within " + bound_text(std::fabs(o.value) + o.error) + ", at resonance";
 }
 
@@ -173,7 +180,9 @@ std::string effective_description(const Calculation& now, int k, const Calculati
 
     std::string out = "Net reactance at " + held_si(a.harmonic, 9, "Hz") + ": ";
     if (const int digits = digits_held(x.value, x.error)) out += si_text(x.value, 0, "\u03A9", digits) + "\n";
-    else out += "\u2248 0 \u03A9 (within " + bound_text(std::fabs(x.value) + x.error) + " \u03A9)\n";
+    else if (const double within = std::fabs(x.value) + x.error; std::isfinite(within))
+        out += "\u2248 0 \u03A9 (within " + bound_text(within) + " \u03A9)\n";
+    else out += "not known to one digit\n";  // a term beyond what a double holds
 
     const ValueText value = value_text(now, k, a);
     out += value.text;
@@ -189,7 +198,9 @@ std::string effective_description(const Calculation& now, int k, const Calculati
         if (cs_digits > 0 && ls_digits > 0)
             out += "\n" + with_sign(significant(a.to_cs.value, cs_digits, 5)) + " % per % Cs, " +
                    with_sign(significant(a.to_ls.value, ls_digits, 5)) + " % per % Ls";
-        else out += "\nHow the value follows Cs and Ls is not known to one digit this close to resonance";
+        else if (near_resonance(a))
+            out += "\nHow the value follows Cs and Ls is not known to one digit this close to resonance";
+        else out += "\nHow the value follows Cs and Ls is not known to one digit";
     }
 
     if (before && before->effective[at] && !same_inputs(before->inputs, now.inputs)) {
@@ -214,7 +225,8 @@ std::string effective_description(const Calculation& now, int k, const Calculati
                 // E to within |W / E| of it.
                 Bounded l = log10_of(a.effective) - log10_of(b.effective) + exactly(2);
                 l.error += std::fabs(was.value / e.value);
-                out += std::string(": ") + (e.value > was.value ? "+" : "-") + power_text(false, l) + " %";
+                const Power power = power_text(e.value < was.value, l);
+                out += (power.held ? ": " + with_sign(power.text) : ": a change " + power.text) + " %";
             } else if (const int digits = digits_held(change.value, change.error)) {
                 out += ": " + with_sign(significant(change.value, digits, 5)) + " %";
             } else if (std::fabs(change.value) <= change.error) {

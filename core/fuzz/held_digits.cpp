@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "accuracy.h"
@@ -168,6 +169,14 @@ std::optional<Printed> read_si(std::string_view& t, std::string_view unit, int e
 // ---------------------------------------------------------------------------
 // The property.
 
+// How far the digits a text rounds may stand off the double they stand
+// for: a normal value's shortest decimal, half a step; a subnormal's
+// digits are its own, and 0's are 0.
+L representation(double computed) {
+    const double magnitude = std::fabs(computed);
+    return magnitude >= 0x1p-1022 ? (std::nextafter(magnitude, INFINITY) - magnitude) / 2.0L : 0;
+}
+
 // A printed number against the exact value and the bound the program
 // states for the `computed` value it rounds, whose shortest decimal, the
 // digits rounded, may stand half a step of the double off (0 where the
@@ -175,8 +184,7 @@ std::optional<Printed> read_si(std::string_view& t, std::string_view unit, int e
 // digits it shows where it holds them all; 0 where that varies.
 void held(const Printed& p, const Exact& exact, double computed, L bound, int most, const char* what,
           const std::string& text) {
-    const double magnitude = std::fabs(computed);
-    if (magnitude != 0) bound += (std::nextafter(magnitude, INFINITY) - magnitude) / 2.0L;
+    bound += representation(computed);
     const L half = p.unit / 2 * (1 + 1e-12L);
     if (!(bound <= half)) broken("a digit printed beyond what its bound holds", std::string(what) + ": " + text);
     if (std::isfinite(exact.slack))
@@ -196,7 +204,7 @@ void holds_none(double value, double bound, const std::string& text) {
     const L magnitude = std::fabs(L(value));
     L first = std::pow(10.0L, std::floor(std::log10(magnitude)));
     if (magnitude >= 9.5L * first) first *= 10;
-    check(bound > first / 2 * (1 - 1e-9L), "words where a digit is held", text);
+    check(bound + representation(value) > first / 2 * (1 - 1e-9L), "words where a digit is held", text);
 }
 
 // "within B": the exact value lies there.
@@ -268,10 +276,21 @@ std::string line_of(const std::string& text, int n) {
     return text.substr(from, text.find('\n', from) - from);
 }
 
-// A frequency as the descriptions write it: "8.388 GHz", or an interval.
+// Words where a value holds no digit: the interval it lies in, or, where
+// its bound is not finite, that much. True where `t` is words.
+bool in_words(std::string_view t, const Exact& exact, const velmarin::Bounded& stated, const std::string& text) {
+    if (t.starts_with("between ")) between(t, exact, text);
+    else if (t.starts_with("not known to one digit"))
+        check(!std::isfinite(std::fabs(stated.value) + stated.error), "words for a bound", text);
+    else return false;
+    holds_none(stated.value, stated.error, text);
+    return true;
+}
+
+// A frequency as the descriptions write it: "8.388 GHz", or words.
 void frequency_text(std::string_view t, const Exact& exact, const velmarin::Bounded& stated, int most,
                     const std::string& text, const std::string* box = nullptr) {
-    if (t.starts_with("between ")) return between(t, exact, text);
+    if (in_words(t, exact, stated, text)) return;
     const std::optional<Printed> p = read_si(t, "Hz", 9);
     check(p.has_value(), "an unreadable frequency", text);
     held(*p, exact, stated.value, stated.error, most, "a frequency that the exact value does not hold", text);
@@ -296,7 +315,7 @@ void check_effective(const velmarin::Outcome& out, int k, const Reference& ref, 
     if (t.starts_with("\u2248 0")) {
         within(t, ref.reactance[i], "a reactance outside its bound", d);
         holds_none(a.reactance.value, a.reactance.error, d);
-    } else {
+    } else if (!in_words(t, ref.reactance[i], a.reactance, d)) {
         const std::optional<Printed> x = read_si(t, "\u03A9", 0);
         check(x.has_value(), "an unreadable reactance", d);
         held(*x, ref.reactance[i], a.reactance.value, a.reactance.error, 4,
@@ -309,9 +328,7 @@ void check_effective(const velmarin::Outcome& out, int k, const Reference& ref, 
     if (t.starts_with("at resonance (within ")) {
         within(t, ref.offset[i], "an effective value at resonance farther from it than said", d);
         holds_none(a.effective.value, a.effective.error, d);
-    } else if (t.starts_with("between ")) {
-        between(t, ref.effective[i], d);
-        holds_none(a.effective.value, a.effective.error, d);
+    } else if (in_words(t, ref.effective[i], a.effective, d)) {
     } else {
         const std::optional<Printed> e = read_si(t, capacitive ? "F" : "H", capacitive ? -12 : -9);
         check(e.has_value(), "an unreadable effective value", d);
@@ -329,7 +346,12 @@ void check_effective(const velmarin::Outcome& out, int k, const Reference& ref, 
     t.remove_prefix(8);
     const bool negative = c.inputs.frequency < 0;
     const std::string_view one = negative ? "-1 " : "1 ";
-    if (t.starts_with(one) && t.substr(one.size()).starts_with("within ")) {
+    if (t.starts_with("not known to one digit")) {
+        const bool ratio_unknown =
+            velmarin::digits_held(a.ratio.value, a.ratio.error) == 0 && !std::isfinite(a.log10_ratio.error);
+        check(!std::isfinite(a.offset.error) || ratio_unknown, "a place against resonance in words that holds a digit",
+              d);
+    } else if (t.starts_with(one) && t.substr(one.size()).starts_with("within ")) {
         within(t, ref.offset[i], "a harmonic farther from resonance than said", d);
         holds_none(std::fabs(a.offset.value), a.offset.error, d);
     } else if (t.starts_with(one) &&
@@ -342,15 +364,15 @@ void check_effective(const velmarin::Outcome& out, int k, const Reference& ref, 
         if (plus == negative) o->value = -o->value;
         held(*o, ref.offset[i], a.offset.value, a.offset.error, 4,
              "a distance from resonance that the exact value does not hold", d);
-    } else if (!t.starts_with("-of the order") && !t.starts_with("of the order")) {
+    } else if (!t.starts_with("of the order")) {
         const std::optional<Printed> q = read_number(t);
         check(q.has_value(), "an unreadable ratio", d);
         // Beyond a double's range the ratio comes from logarithms, whose
         // error is a part of the mantissa.
         const bool from_logarithms = velmarin::digits_held(a.ratio.value, a.ratio.error) == 0;
-        const L bound = from_logarithms
-                            ? (std::expm1(std::log(10.0L) * a.log10_ratio.error) + 4 * 0x1p-53L) * std::fabs(q->value)
-                            : a.ratio.error;
+        const L bound = from_logarithms ? (std::expm1(std::log(10.0L) * a.log10_ratio.error) + 4 * 0x1p-53L) *
+                                              std::pow(10.0L, L(a.log10_ratio.value))
+                                        : a.ratio.error;
         held(*q, ref.ratio[i], from_logarithms ? 0 : a.ratio.value, bound, from_logarithms ? 0 : 4,
              "a ratio that the exact value does not hold", d);
     }
@@ -384,7 +406,8 @@ void check_effective(const velmarin::Outcome& out, int k, const Reference& ref, 
              "an earlier value that the exact value does not hold", d);
     }
     const std::size_t change_at = line.rfind(": ");
-    if (change_at == std::string::npos || !line.ends_with(" %")) return;
+    if (change_at == std::string::npos || !line.ends_with(" %") || line.find(": a change ") != std::string::npos)
+        return;
     t = std::string_view(line).substr(change_at + 2);
     const std::optional<Printed> p = read_number(t);
     check(p.has_value(), "an unreadable change", d);
@@ -402,7 +425,7 @@ void check_effective(const velmarin::Outcome& out, int k, const Reference& ref, 
         const velmarin::Bounded l = velmarin::log10_of(a.effective) - velmarin::log10_of(b.effective);
         const L error =
             l.error + std::fabs(b.effective.value / a.effective.value) + 4 * 0x1p-53L * (std::fabs(l.value) + 2);
-        held(*p, exact, 0, (std::expm1(std::log(10.0L) * error) + 4 * 0x1p-53L) * std::fabs(p->value), 0,
+        held(*p, exact, 0, (std::expm1(std::log(10.0L) * error) + 4 * 0x1p-53L) * std::pow(10.0L, L(l.value) + 2), 0,
              "a change beyond a double that the exact value does not hold", d);
     }
 }
@@ -474,7 +497,8 @@ Exact fres_of(const velmarin::Inputs& in) {
 // What a percentage cell says: "+1.234 %", "≈ 0 % (within B %)" or an interval.
 void percent_cell(std::string_view t, const Exact& exact, const velmarin::Bounded& stated, const std::string& text) {
     if (t.starts_with("\u2248 0 %")) return within(t, exact, "a per cent outside its bound", text);
-    if (t.starts_with("between ")) return between(t, exact, text);
+    if (in_words(t, exact, stated, text)) return;
+    if (t.starts_with("beyond range")) return check(!std::isfinite(stated.value), "a per cent said beyond range", text);
     const std::optional<Printed> p = read_number(t);
     check(p.has_value(), "an unreadable per cent", text);
     held(*p, exact, stated.value, stated.error, stated.value == 0 ? 0 : 4,
@@ -518,9 +542,8 @@ void check_design_digits(const velmarin::DesignRequest& r, const velmarin::Desig
     std::string_view at = answer;
     at.remove_prefix(std::min(at.find(" = ") + 3, at.size()));
     const bool cs = r.part == Part::cs;
-    if (at.starts_with("between ")) {
-        between(at, {exact, 16 * unit * std::fabs(exact)}, answer);
-    } else if (!at.starts_with("not known to one digit")) {
+    const velmarin::Bounded stated{screen.solution.value.value_or(0), screen.solution.error};
+    if (!in_words(at, {exact, 16 * unit * std::fabs(exact)}, stated, answer)) {
         const std::optional<Printed> p = read_si(at, cs ? "F" : "H", cs ? -12 : -9);
         check(p.has_value(), "an unreadable answer", answer);
         held(*p, {exact, 16 * unit * std::fabs(exact)}, *screen.solution.value, screen.solution.error, 4,
@@ -536,35 +559,38 @@ void check_design_digits(const velmarin::DesignRequest& r, const velmarin::Desig
         const Exact fres = fres_of(in);
         // Fres, and its range over the corners of the tolerance.
         std::string_view cell = cand.cells[1];
-        const std::optional<Printed> f = read_si(cell, "Hz", 9);
-        check(f.has_value(), "an unreadable candidate Fres", cand.cells[1]);
-        held(*f, fres, velmarin::resonance(c)->value, velmarin::resonance(c)->error, 0,
-             "a candidate's Fres that the exact value does not hold", cand.cells[1]);
-        if (cell.starts_with(" (")) {
-            cell.remove_prefix(2);
-            const velmarin::WorstCase& w = cand.worst_case;
-            std::vector<Exact> at_corners;
-            const double s = cs ? in.cs : in.ls, p = cs ? in.ls : in.cs;
-            for (const double sv : {screen.tolerance.low(s), screen.tolerance.high(s)})
-                for (const double ov : {screen.other_tolerance.low(p), screen.other_tolerance.high(p)})
-                    at_corners.push_back(fres_of(cs ? velmarin::Inputs{fo, ov, sv} : velmarin::Inputs{fo, sv, ov}));
-            for (const auto& [end, stated] :
-                 {std::pair{0, w.resonance.low_error}, std::pair{1, w.resonance.high_error}}) {
-                const double error = stated;
-                if (cell.starts_with("between ")) break;
-                const std::optional<Printed> e = read_si(cell, "Hz", 9);
-                check(e.has_value(), "an unreadable range", cand.cells[1]);
-                check(error <= e->unit / 2 * (1 + 1e-12L), "a range end printed beyond its bound", cand.cells[1]);
-                // The end is one corner's: some corner's exact Fres lies there.
-                check(std::any_of(at_corners.begin(), at_corners.end(),
-                                  [&](const Exact& x) {
-                                      return std::fabs(e->value - x.value) <=
-                                             e->unit / 2 * (1 + 1e-12L) + error + x.slack;
-                                  }),
-                      "a range end that no corner holds", cand.cells[1]);
-                if (end == 0) {
-                    if (!cell.starts_with(" to ")) break;
-                    cell.remove_prefix(4);
+        if (!in_words(cell, fres, *velmarin::resonance(c), cand.cells[1])) {
+            const std::optional<Printed> f = read_si(cell, "Hz", 9);
+            check(f.has_value(), "an unreadable candidate Fres", cand.cells[1]);
+            held(*f, fres, velmarin::resonance(c)->value, velmarin::resonance(c)->error, 0,
+                 "a candidate's Fres that the exact value does not hold", cand.cells[1]);
+            if (cell.starts_with(" (")) {
+                cell.remove_prefix(2);
+                const velmarin::WorstCase& w = cand.worst_case;
+                std::vector<Exact> at_corners;
+                const double s = cs ? in.cs : in.ls, p = cs ? in.ls : in.cs;
+                for (const double sv : {screen.tolerance.low(s), screen.tolerance.high(s)})
+                    for (const double ov : {screen.other_tolerance.low(p), screen.other_tolerance.high(p)})
+                        at_corners.push_back(fres_of(cs ? velmarin::Inputs{fo, ov, sv} : velmarin::Inputs{fo, sv, ov}));
+                for (const auto& [end, value, stated] : {std::tuple{0, w.resonance.low, w.resonance.low_error},
+                                                         std::tuple{1, w.resonance.high, w.resonance.high_error}}) {
+                    // With the half step by which its shortest decimal may stand off.
+                    const L error = stated + representation(value);
+                    if (cell.starts_with("between ") || cell.starts_with("not known")) break;
+                    const std::optional<Printed> e = read_si(cell, "Hz", 9);
+                    check(e.has_value(), "an unreadable range", cand.cells[1]);
+                    check(error <= e->unit / 2 * (1 + 1e-12L), "a range end printed beyond its bound", cand.cells[1]);
+                    // The end is one corner's: some corner's exact Fres lies there.
+                    check(std::any_of(at_corners.begin(), at_corners.end(),
+                                      [&](const Exact& x) {
+                                          return std::fabs(e->value - x.value) <=
+                                                 e->unit / 2 * (1 + 1e-12L) + error + x.slack;
+                                      }),
+                          "a range end that no corner holds", cand.cells[1]);
+                    if (end == 0) {
+                        if (!cell.starts_with(" to ")) break;
+                        cell.remove_prefix(4);
+                    }
                 }
             }
         }

@@ -192,6 +192,17 @@ const Example examples[] = {
      {"Fo/Fres = -1 + 2.576e-7, below resonance", "2.576e-7", 0},
      Fault::not_held,
      2.575643467e-7},
+    // The smallest subnormal Fo: its own digits, and its reactance, whose XC
+    // divides by a subnormal, in words.
+    {"a subnormal Fo",
+     {-4e-324, 111e6, 19e16},
+     std::nullopt,
+     0,
+     0,
+     {"Net reactance at -5.000e-315 Hz: 1.775e308 \u03A9", "-5.000e-315", 0},
+     {"Net reactance at -4.941e-315 Hz: not known to one digit", "-4.941e-315", 0},
+     Fault::not_held,
+     -4.9406564584124654e-315},
     // The fuzzer's crash: log10 of a negative quotient, a NaN turned into an integer.
     {"a negative Fo whose ratio underflows",
      {-1e-292, 1e-288, 162},
@@ -268,6 +279,19 @@ TEST(HeldDigits, DesignAgainstTheExactValues) {
     EXPECT_EQ(one_step.candidates[2].cells[5], "\u2248 0 % (within 5.7e-14 %)");
     EXPECT_FALSE(holds(number("-1.184e-14", 0), -1.187496703e-14));
     EXPECT_GE(5.7e-14, 1.187496703e-14);
+
+    // A target so small that the per cent leaves a double: words, in the copy too.
+    DesignRequest tiny;
+    tiny.fo = "5.9";
+    tiny.other = "3";
+    tiny.part = Part::ls;
+    tiny.goal = Goal::effective;
+    tiny.target_kind = Kind::inductive;
+    tiny.target = "1e-311";
+    const DesignScreen beyond = design(tiny);
+    ASSERT_EQ(beyond.candidates.size(), 4u);
+    EXPECT_EQ(beyond.candidates[2].cells[5], "beyond range");  // was "+i.f00 %"
+    EXPECT_EQ(beyond.table.text.find("inf"), std::string::npos);
 
     r.target = "5.7";
     r.series = Series::e24;

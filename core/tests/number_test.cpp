@@ -122,7 +122,9 @@ TEST(Rounding, DigitsHeldFollowTheErrorBoundAndTheLeadingDigit) {
     for (const auto& c : cases) EXPECT_EQ(digits_held(c.value, c.error), c.digits) << c.value << " " << c.error;
     // The shortest decimal, whose digits are rounded, may stand half a step off the double.
     EXPECT_EQ(digits_held(3.0149999999999997, 0, 17), 16);
-    EXPECT_EQ(digits_held(1e-321, 0), 3);  // a subnormal's steps are coarse
+    // A subnormal's digits are its own: the double nearest 1e-321 is 9.980e-322, which its shortest decimal misses.
+    EXPECT_EQ(digits_held(1e-321, 0), 4);
+    EXPECT_EQ(si_text(1e-321, 0, "F"), "9.980e-322 F");
     EXPECT_EQ(digits_held(1, std::nan(""), 17), 0);
 }
 
