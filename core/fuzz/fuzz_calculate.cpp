@@ -4,7 +4,7 @@
 // texts; after that byte come, a line each, the texts of a run before it
 // (for what a box held then), the design window's target, tolerances and
 // margin, a line whose bytes choose its part, goal, series and kind, and a
-// reference impedance for the Touchstone writer; every word of the whole
+// reference impedance for the Touchstone writer, as its save dialog reads it; every word of the whole
 // input is also an argument on a command line. Every outcome must be well
 // formed, with no number that is not one in any text; every digit printed
 // must be held (held_digits.h); and every text that the documented grammar
@@ -416,6 +416,16 @@ void check_command_line(const std::vector<std::string_view>& arguments) {
         return;
     }
     check(line.complaint.empty(), "a complaint for a line that is not refused", line.complaint);
+    // What passes to Qt is what changes only how the window looks on this display.
+    for (std::size_t i = 0; i < line.qt_arguments.size(); ++i) {
+        const std::string& a = line.qt_arguments[i];
+        check(a == "-reverse" || ((a == "-display" || a == "-style" || a == "-platform") &&
+                                  ++i < line.qt_arguments.size() && !line.qt_arguments[i].empty()),
+              "a Qt option that should not pass", a);
+    }
+    check(line.platform.empty() || std::find(velmarin::built_platforms.begin(), velmarin::built_platforms.end(),
+                                             line.platform) != velmarin::built_platforms.end(),
+          "a platform not built", line.platform);
     if (!line.platform.empty()) {
         bool named = false;
         for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
@@ -491,8 +501,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (now.calculation && !now.failure) {
         const velmarin::Plot plot = velmarin::make_plot(*now.calculation);
         check_touchstone(plot, 50);
-        double z0 = 0;
-        if (std::from_chars(x[8].data(), x[8].data() + x[8].size(), z0).ec == std::errc()) check_touchstone(plot, z0);
+        // And with a reference impedance as the save dialog reads it.
+        const velmarin::Reading z0 = velmarin::read_reference_impedance(x[8]);
+        check(z0.value.has_value() != !z0.problem.empty(), "a reference impedance both read and refused", x[8]);
+        if (z0.value) check_touchstone(plot, *z0.value);
     }
 
     std::vector<std::string_view> arguments;
