@@ -345,8 +345,6 @@ void check_design(const velmarin::DesignRequest& request) {
         text_ok(screen.answer.substr(0, screen.answer.find(". Tolerance of ")), "a design answer that is not one");
     check(!screen.answer.empty(), "a design without an answer");
     check(screen.solved || screen.candidates.empty(), "candidates without an answer");
-    // The series' values around an extreme part are issue 39's.
-    if (fuzz::extreme_part(screen)) return;
     for (const velmarin::Candidate& c : screen.candidates) {
         check(c.cells.size() == screen.columns.size() || c.cells.size() == 2, "a candidate of the wrong width");
         for (const std::string& cell : c.cells) text_ok(cell, "a candidate cell that is not one");

@@ -507,11 +507,6 @@ void percent_cell(std::string_view t, const Exact& exact, const velmarin::Bounde
 
 }  // namespace
 
-bool extreme_part(const velmarin::DesignScreen& screen) {
-    const double v = screen.solution.value.value_or(1);
-    return !(v > 1e-280 && v < 1e280);
-}
-
 void check_design_digits(const velmarin::DesignRequest& r, const velmarin::DesignScreen& screen) {
     if (!screen.solved) return;
     using velmarin::Goal, velmarin::Part;
@@ -550,7 +545,6 @@ void check_design_digits(const velmarin::DesignRequest& r, const velmarin::Desig
              "an answer that the exact part does not hold", answer);
     }
 
-    if (extreme_part(screen)) return;
     for (const velmarin::Candidate& cand : screen.candidates) {
         if (cand.cells.size() < 6) continue;  // a candidate that does not calculate
         const velmarin::Inputs in =

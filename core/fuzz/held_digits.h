@@ -24,10 +24,6 @@ void check(bool ok, const char* what, std::string_view detail = {});
 void check_held_digits(const velmarin::Outcome& outcome, const velmarin::Calculation* before);
 void check_read_out(const velmarin::Inputs& inputs, double ghz, const std::string& text);
 
-// A part so large or small that the series' values around it are not yet
-// sound (issue 39): its candidates are stepped around.
-bool extreme_part(const velmarin::DesignScreen& screen);
-
 // The design's answer, each candidate's Fres, its range over the
 // tolerances and how it lands against the target.
 void check_design_digits(const velmarin::DesignRequest& request, const velmarin::DesignScreen& screen);
