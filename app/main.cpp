@@ -11,7 +11,7 @@
 #include "desktop_theme.h"
 #include "form1.h"
 #include "running_instance.h"
-#include "session.h"
+#include "desktop_session.h"
 #include "windows_conventions.h"
 
 int main(int argc, char** argv) {

@@ -11,11 +11,11 @@ namespace velmarin {
 // must not leave behind in one that lacks something.
 
 // On Wayland, where XWayland runs, the program runs through it (see
-// session.cpp). Without a session bus, nothing is to start one: the accessibility bridge
-// would otherwise have D-Bus launch a daemon that outlives the program and
-// writes under HOME. Where a bus exists, nothing changes. Where XDG_RUNTIME_DIR
-// names no folder of the user's alone, Qt takes the login's (/run/user/UID)
-// or none, rather than make one.
+// desktop_session.cpp). Without a session bus, nothing is to start one: the
+// accessibility bridge would otherwise have D-Bus launch a daemon that
+// outlives the program and writes under HOME. Where a bus exists, nothing
+// changes. Where XDG_RUNTIME_DIR names no folder of the user's alone, Qt
+// takes the login's (/run/user/UID) or none, rather than make one.
 void prepare_session();
 
 // The application, connected to the display; or, when no display can be

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "session.h"
+#include "desktop_session.h"
 
 #include "command_line.h"
 #include "stderr_capture.h"
