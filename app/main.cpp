@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "command_line.h"
+#include "desktop_session.h"
 #include "desktop_theme.h"
 #include "form1.h"
 #include "running_instance.h"
-#include "desktop_session.h"
+#include "window_system.h"
 #include "windows_conventions.h"
 
 int main(int argc, char** argv) {
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
     velmarin::RunningInstance instance(line.platform, line.display, line.request == velmarin::Request::new_window);
     if (instance.answered()) return velmarin::exit_ok;
     const auto app = velmarin::open_display(qt_argc, qt_argv.data());
-    QApplication::setApplicationName(QStringLiteral("Velmarin"));
+    QApplication::setApplicationName(velmarin::program_name());
     QApplication::setApplicationVersion(QStringLiteral(VELMARIN_DISPLAY_VERSION));
     // Lets Wayland compositors find the desktop entry, and with it the icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMARIN_APP_ID));

@@ -2,18 +2,15 @@
 #include "companion.h"
 
 #include <QHideEvent>
-#include <QKeyEvent>
 #include <QShowEvent>
 
-#include <algorithm>
-
 #include "window_font.h"
+#include "window_system.h"
 #include "x11hints.h"
 
 namespace velmarin {
 
-CompanionWindow::CompanionWindow(QWidget* owner)
-    : QWidget(X11Hints::active() ? nullptr : owner, Qt::Window), owner_(owner) {
+CompanionWindow::CompanionWindow(QWidget* owner) : QWidget(on_x11() ? nullptr : owner, Qt::Window), owner_(owner) {
     QFont f = window_font();
     f.setBold(false);
     setFont(f);
@@ -30,14 +27,6 @@ void CompanionWindow::showEvent(QShowEvent* event) {
 void CompanionWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (!event->spontaneous()) X11Hints::give_keyboard_back(owner_);
-}
-
-bool takes_own_key(QEvent* event, std::initializer_list<QKeyCombination> keys) {
-    if (event->type() != QEvent::ShortcutOverride) return false;
-    const QKeyCombination pressed = static_cast<QKeyEvent*>(event)->keyCombination();
-    if (std::find(keys.begin(), keys.end(), pressed) == keys.end()) return false;
-    event->accept();
-    return true;
 }
 
 }  // namespace velmarin

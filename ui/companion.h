@@ -1,13 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QKeyCombination>
 #include <QPointer>
 #include <QWidget>
-
-#include <initializer_list>
-
-class QEvent;
 
 namespace velmarin {
 
@@ -29,11 +24,5 @@ protected:
 private:
     QPointer<QWidget> owner_;
 };
-
-// A companion window's own keys reach it before the main window's
-// shortcuts: on Windows a companion belongs to the main window, whose
-// window shortcuts would take them. True, with the event accepted, where
-// `event` is the shortcut override of one of `keys`.
-bool takes_own_key(QEvent* event, std::initializer_list<QKeyCombination> keys);
 
 }  // namespace velmarin

@@ -18,8 +18,10 @@
 #include <QVBoxLayout>
 
 #include "companion.h"
+#include "keys.h"
 #include "qstring.h"
 #include "textbox.h"
+#include "window_system.h"
 
 namespace velmarin {
 
@@ -27,7 +29,7 @@ namespace {
 
 const QKeyCombination copy_key(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_C);
 
-std::string text_of(const QLineEdit* box) { return box->text().toStdString(); }
+std::string text_of(const QLineEdit* box) { return utf8(box->text()); }
 
 template <std::size_t N>
 QComboBox* choices(const std::array<std::string_view, N>& names, const QString& accessible, QWidget* parent) {
@@ -51,7 +53,7 @@ QWidget* row(QFormLayout* form, const QString& label, QWidget* field) {
 DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts,
                            std::function<void(Part, const std::string&)> use)
     : CompanionWindow(owner), main_texts_(std::move(main_texts)), use_(std::move(use)) {
-    setWindowTitle(QStringLiteral("Velmarin: design"));
+    setWindowTitle(window_title(u"design"));
 
     auto* form = new QFormLayout;
     part_ = choices(part_names, QStringLiteral("Solve for"), this);
@@ -134,7 +136,7 @@ void DesignWindow::refresh() {
     r.margin = margin;
     r.tolerance = tolerance;
     r.other_tolerance = other_tolerance;
-    const std::string decimal = QLocale().decimalPoint().toStdString();
+    const std::string decimal = utf8(QLocale().decimalPoint());
     r.decimal = decimal;
     screen_ = design(r);
 

@@ -5,14 +5,12 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 
 #include "session.h"
-#include "x11hints.h"
+#include "tool_window.h"
 
 class QAction;
 class QKeySequence;
-class QMessageBox;
 namespace Ui {
 class Form1;
 }
@@ -20,11 +18,15 @@ class Form1;
 namespace velmarin {
 
 class DesignWindow;
+class FailureMessage;
 class FrequencyView;
 class TextBox;
+class WindowPlaces;
 
 // The program's one window: three inputs, ten results, the circuit picture
-// and the Calculate button.
+// and the Calculate button. It renders what the session gives it and wires
+// the user's actions to the session; where it stands, how it meets the
+// window manager and its message are rooms of their own.
 class Form1 : public QWidget {
     Q_OBJECT
 
@@ -36,12 +38,6 @@ public:
     FrequencyView* frequency_view() const { return frequency_view_.get(); }
     // The design window, once opened.
     DesignWindow* design_window() const { return design_window_.get(); }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // What a click on Calculate does: one run of the calculation on the three
@@ -57,32 +53,14 @@ private:
     void toggle_frequency_view();
     // Opens the design window beside the window, or closes it.
     void toggle_design_window();
-    // Shows a companion window beside this one, as both are best seen.
-    void open_beside(QWidget* companion);
-    void report(const QString& title, const QString& message);
-    void centre_failure_box();
-    // A frame moved as little as it takes to lie inside the screen's available area.
-    QRect kept_on_screen(QRect frame) const;
-    // Where the window opens: see place_window.
-    void place();
 
     // First, so that its questions to the X server overlap building the rest.
-    X11Hints x11_hints;
+    ToolWindow tool_window;
     std::unique_ptr<Ui::Form1> ui;
     // The result boxes, in the calculation's writing order.
     std::array<TextBox*, result_boxes.size()> outputs{};
-    bool painted_once = false;
-    bool placed = false;
-    // Where the window stood when first shown, and where it was moved from
-    // and to, to make room for the view.
-    std::optional<QPoint> home;
-    struct MadeRoom {
-        QPoint from, to;
-    };
-    std::optional<MadeRoom> made_room;
-    // The one failure message, shown again for each failure, so that
-    // nothing of it accumulates however many there are.
-    QMessageBox* failure_box = nullptr;
+    WindowPlaces* places = nullptr;
+    FailureMessage* message = nullptr;
     QAction* copy_all = nullptr;
     QAction* across_frequency = nullptr;
     QAction* from_a_target = nullptr;

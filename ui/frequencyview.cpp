@@ -28,11 +28,13 @@
 #include <vector>
 
 #include "companion.h"
+#include "keys.h"
 #include "qcolour.h"
 #include "qstring.h"
 #include "textbox.h"
 #include "touchstone.h"
 #include "whole_file.h"
+#include "window_system.h"
 
 namespace velmarin {
 
@@ -123,7 +125,7 @@ QAccessibleInterface* view_interface(const QString&, QObject* object) {
 FrequencyView::FrequencyView(QWidget* owner) : CompanionWindow(owner) {
     static const bool factory = (QAccessible::installFactory(view_interface), true);
     Q_UNUSED(factory);
-    setWindowTitle(QStringLiteral("Velmarin: across frequency"));
+    setWindowTitle(window_title(u"across frequency"));
     setMinimumSize(480, 300);
     resize(640, 400);
     setMouseTracking(true);
@@ -390,7 +392,7 @@ void FrequencyView::copy_picture() {
 }
 
 QString FrequencyView::touchstone_text(double z0) const {
-    return qstring(touchstone(plot_, QCoreApplication::applicationVersion().toStdString(), z0));
+    return qstring(touchstone(plot_, utf8(QCoreApplication::applicationVersion()), z0));
 }
 
 void FrequencyView::copy_touchstone() {
@@ -437,11 +439,10 @@ void FrequencyView::ask_to_save_touchstone() {
         grid->addWidget(impedance, row, 1);
     }
     connect(dialog, &QFileDialog::fileSelected, this, [this, impedance](const QString& path) {
-        const QByteArray typed = impedance->text().toUtf8();
-        const Reading z0 = read_reference_impedance(std::string_view(typed.constData(), std::size_t(typed.size())));
+        const Reading z0 = read_reference_impedance(utf8(impedance->text()));
         QString error = qstring(z0.problem);
         if (z0.value && save_touchstone(path, *z0.value, &error)) return;
-        QMessageBox::warning(this, QStringLiteral("Velmarin: not saved"),
+        QMessageBox::warning(this, window_title(u"not saved"),
                              QStringLiteral("%1 was not saved: %2").arg(QDir::toNativeSeparators(path), error));
     });
     dialog->open();

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture.h"
 
+#include <QEvent>
+#include <QLabel>
 #include <QPainter>
 
+#include <cmath>
 #include <iterator>
 
 #include "desktop_theme.h"
@@ -12,6 +15,32 @@
 namespace velmarin {
 
 namespace picture {
+
+namespace {
+
+class AtScale : public QObject {
+public:
+    explicit AtScale(QLabel* label) : QObject(label), label_(label) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != label_ || event->type() != QEvent::Paint) return false;
+        const qreal ratio = label_->devicePixelRatioF();
+        const QPalette& palette = label_->palette();
+        if (std::abs(ratio - 1.0) < 0.01 && !in_text_colour(palette)) return false;
+        QImage image = image_for(ratio, palette);
+        image.setDevicePixelRatio(qreal(image.width()) / label_->pixmap().width());
+        QPainter painter(label_);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QPointF(0, 0), image);
+        return true;
+    }
+
+private:
+    QLabel* label_;
+};
+
+}  // namespace
 
 const PreparedImage& drawing_for(qreal ratio) {
     if (ratio <= 1.01) return images::circuit;
@@ -34,6 +63,12 @@ QImage image_for(qreal ratio, const QPalette& palette) {
         painter.fillRect(image.rect(), palette.color(QPalette::WindowText));
     }
     return image;
+}
+
+void show_in(QLabel* label) {
+    // From the pixels the build prepared, which need no image decoder.
+    label->setPixmap(QPixmap::fromImage(qimage_of(images::circuit)));
+    label->installEventFilter(new AtScale(label));
 }
 
 }  // namespace picture

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPalette>
 
+class QLabel;
+
 namespace velmarin {
 
 struct PreparedImage;
@@ -23,6 +25,11 @@ bool in_text_colour(const QPalette& palette);
 
 // The picture's pixels for the ratio and the palette, as the window paints them.
 QImage image_for(qreal ratio, const QPalette& palette);
+
+// Shows the picture in `label`: the specified pixmap itself at 1x in its
+// own blue, and otherwise, as the label paints, the drawing made for the
+// screen's scale in the colour that stands out.
+void show_in(QLabel* label);
 
 }  // namespace picture
 

@@ -1,20 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "placement.h"
 
-#include <QGuiApplication>
-#include <QWidget>
-#include <QWindow>
-
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
-
-#ifdef VELMARIN_X11
-#include "x11.h"
-#endif
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 namespace velmarin {
 
@@ -46,15 +35,6 @@ QPoint place_window(QSize size, QMargins frame, QRect available, const QList<QRe
             at = QPoint(available.left() + (tries + 1) % 2 * step, available.top());
     }
     return at + inside;
-}
-
-QMargins frame_before_shown(const QWidget* window) {
-#ifdef Q_OS_WIN
-    if (const QWindow* native = window->windowHandle()) return native->frameMargins();
-#else
-    Q_UNUSED(window);
-#endif
-    return {};
 }
 
 QRect place_beside(QRect window, QSize wanted, QSize minimum, QRect available) {
@@ -114,77 +94,18 @@ Pair arrange_pair(QRect window, bool window_may_move, QSize wanted, QSize minimu
     return {window, beside};
 }
 
-#ifdef VELMARIN_X11
-
-using x11::Reply;
-
-QList<QRect> other_instances(const QWidget* own) {
-    QList<QRect> found;
-    xcb_connection_t* c = x11::qt_connection();
-    if (!c) return found;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const xcb_atom_t clients = x11::atom(c, "_NET_CLIENT_LIST", true);
-    if (clients == XCB_ATOM_NONE) return found;
-    Reply<xcb_get_property_reply_t> list(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root, clients, XCB_ATOM_WINDOW, 0, 4096), nullptr));
-    if (!list || list->format != 32) return found;
-    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
-    const int count = xcb_get_property_value_length(list.get()) / 4;
-    // Every question first, then the answers: one round trip in all.
-    struct Asked {
-        xcb_window_t id;
-        xcb_get_property_cookie_t wm_class;
-        xcb_get_geometry_cookie_t geometry;
-        xcb_translate_coordinates_cookie_t origin;
-    };
-    QList<Asked> asked;
-    const auto self = static_cast<xcb_window_t>(own->internalWinId());
-    // The program's windows carry the class this one does.
-    const xcb_get_property_cookie_t own_class = xcb_get_property(c, 0, self, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64);
-    for (int i = 0; i < count; ++i) {
-        if (ids[i] == self) continue;
-        asked.append({ids[i], xcb_get_property(c, 0, ids[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
-                      xcb_get_geometry(c, ids[i]), xcb_translate_coordinates(c, ids[i], root, 0, 0)});
-    }
-    const auto class_of = [c](xcb_get_property_cookie_t cookie) {
-        Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, cookie, nullptr));
-        return r ? QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())),
-                              xcb_get_property_value_length(r.get()))
-                 : QByteArray();
-    };
-    const QByteArray wanted = class_of(own_class);
-    for (const Asked& a : asked) {
-        const QByteArray name = class_of(a.wm_class);
-        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, a.geometry, nullptr));
-        Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c, a.origin, nullptr));
-        if (wanted.isEmpty() || name != wanted || !geometry || !origin) continue;
-        found.append(QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height));
-    }
-    return found;
+QRect kept_on_screen(QRect frame, QRect available) {
+    frame.moveRight(std::min(frame.right(), available.right()));
+    frame.moveBottom(std::min(frame.bottom(), available.bottom()));
+    frame.moveLeft(std::max(frame.left(), available.left()));
+    frame.moveTop(std::max(frame.top(), available.top()));
+    return frame;
 }
 
-#elif defined(Q_OS_WIN)
-
-QList<QRect> other_instances(const QWidget* own) {
-    QList<QRect> found;
-    const auto self = reinterpret_cast<HWND>(own->internalWinId());
-    // Windows answers in device pixels; Qt places in logical ones.
-    const qreal scale = own->devicePixelRatioF();
-    for (HWND w = FindWindowExW(nullptr, nullptr, nullptr, L"Velmarin"); w;
-         w = FindWindowExW(nullptr, w, nullptr, L"Velmarin")) {
-        RECT r;
-        POINT origin{0, 0};
-        if (w != self && IsWindowVisible(w) && GetClientRect(w, &r) && ClientToScreen(w, &origin))
-            found.append(QRect(QPoint(qRound(origin.x / scale), qRound(origin.y / scale)),
-                               QSize(qRound(r.right / scale), qRound(r.bottom / scale))));
-    }
-    return found;
+QPoint centred_on(QRect over, QSize size, QMargins frame, QRect available) {
+    QRect outer = QRect(QPoint(), size).marginsAdded(frame);
+    outer.moveCenter(over.center());
+    return kept_on_screen(outer, available).topLeft() + QPoint(frame.left(), frame.top());
 }
-
-#else
-
-QList<QRect> other_instances(const QWidget*) { return {}; }
-
-#endif
 
 }  // namespace velmarin

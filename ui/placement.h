@@ -7,7 +7,8 @@
 #include <QRect>
 #include <QSize>
 
-class QWidget;
+// Where the program's windows go: geometry alone, which the window system
+// is asked nothing for (own_windows.h finds the windows it is given).
 
 namespace velmarin {
 
@@ -20,13 +21,6 @@ namespace velmarin {
 // top-left corner goes, inside the frame: a window not yet shown is placed
 // by that.
 QPoint place_window(QSize size, QMargins frame, QRect available, const QList<QRect>& others);
-
-// The frame the window system gives `window` before it is first shown, which
-// Windows knows from the window's styles, and by which Qt then places it: a
-// window moved to a point has its frame's corner there. Elsewhere none is
-// known until the window is mapped, and a window not yet shown is placed by
-// its own corner: null margins.
-QMargins frame_before_shown(const QWidget* window);
 
 // Where a second window of `wanted` size (frame included) opens beside
 // `window` (frame included): to its right, left, below or above, at the
@@ -49,9 +43,13 @@ struct Pair {
 };
 Pair arrange_pair(QRect window, bool window_may_move, QSize wanted, QSize minimum, QRect available, int gap);
 
-// The program's other windows, without their frames, where the window system
-// tells (X11 and Windows); `own` is left out. Window managers differ in what
-// they say of a frame; a window's own rectangle is the same everywhere.
-QList<QRect> other_instances(const QWidget* own);
+// A frame moved as little as it takes to lie inside `available`; where it
+// is larger, its top-left corner there, its title bar and left edge on it.
+QRect kept_on_screen(QRect frame, QRect available);
+
+// Where a window of `size` (without its `frame`) goes centred on `over`
+// (a frame), kept on the screen: as a message over its window. Returns
+// where the window's own top-left corner goes, inside the frame.
+QPoint centred_on(QRect over, QSize size, QMargins frame, QRect available);
 
 }  // namespace velmarin

@@ -119,13 +119,7 @@ public:
         for (int i = 0; i < screen && roots.rem > 1; ++i) xcb_screen_next(&roots);
         root_ = roots.data->root;
         claim_ = x11::atom(c_, "_VELMARIN_" + std::to_string(getuid()));
-        std::array<xcb_intern_atom_cookie_t, atom_count> cookies{};
-        for (std::size_t i = 0; i < atom_count; ++i)
-            cookies[i] = xcb_intern_atom(c_, 0, std::uint16_t(atom_names[i].size()), atom_names[i].data());
-        for (std::size_t i = 0; i < atom_count; ++i) {
-            Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c_, cookies[i], nullptr));
-            atoms_[i] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        }
+        atoms_ = x11::Atoms<atom_count>(c_, atom_names).get();
         own_ = xcb_generate_id(c_);
         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(c_, 0, own_, root_, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
@@ -332,12 +326,8 @@ private:
         return check != XCB_WINDOW_NONE && first_value(check, atoms_[supporting_wm_check], XCB_ATOM_WINDOW) == check;
     }
 
-    // A property's first 32-bit value, 0 where there is none.
     std::uint32_t first_value(xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
-        Reply<xcb_get_property_reply_t> r(
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, property, type, 0, 1), nullptr));
-        if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4) return 0;
-        return *static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
+        return x11::first_value(c_, w, property, type);
     }
 
     // Whether the window manager makes the window active within a moment.
@@ -373,11 +363,8 @@ private:
 
     // A text property, taken away as it is read.
     std::string text(xcb_window_t w, xcb_atom_t property) {
-        Reply<xcb_get_property_reply_t> r(
-            xcb_get_property_reply(c_, xcb_get_property(c_, 1, w, property, atoms_[utf8_string], 0, 1024), nullptr));
-        if (!r || r->format != 8) return {};
-        return {static_cast<const char*>(xcb_get_property_value(r.get())),
-                std::size_t(xcb_get_property_value_length(r.get()))};
+        const Reply<xcb_get_property_reply_t> r = x11::property(c_, w, property, atoms_[utf8_string], 1024, true);
+        return r && r->format == 8 ? x11::text(r) : std::string();
     }
 
     void send(xcb_window_t target, xcb_atom_t type, std::array<std::uint32_t, 5> data) {

@@ -23,6 +23,7 @@
 #include "qcolour.h"
 #include "qstring.h"
 #include "text.h"
+#include "window_system.h"
 
 namespace velmarin {
 
@@ -168,13 +169,15 @@ bool LengthGuard::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
+QString refused_message(const QString& box, qsizetype length) {
+    return qstring(refused_edit_message(utf8(box), std::size_t(length), std::size_t(LengthGuard::longest_text)));
+}
+
+QString refused_title() { return window_title(u"text not taken"); }
+
 void report_refused(QWidget* window, const QString& box, qsizetype length) {
-    const QByteArray name = box.toUtf8();
     auto* message =
-        new QMessageBox(QMessageBox::Warning, QStringLiteral("Velmarin: text not taken"),
-                        qstring(refused_edit_message(std::string_view(name.constData(), std::size_t(name.size())),
-                                                     std::size_t(length), std::size_t(LengthGuard::longest_text))),
-                        QMessageBox::Ok, window);
+        new QMessageBox(QMessageBox::Warning, refused_title(), refused_message(box, length), QMessageBox::Ok, window);
     message->setAttribute(Qt::WA_DeleteOnClose);
     message->open();
 }
@@ -201,9 +204,9 @@ QRect TextBox::text_area() const {
     return contents.adjusted(text_margin, 0, -text_margin, 0);
 }
 
-TextBox::Shown TextBox::shown() const {
+TextBox::Drawn TextBox::drawn() const {
     if (!fit_) fit_ = fit();
-    return fit_->shown;
+    return fit_->drawn;
 }
 
 bool TextBox::is_shortened() const {
@@ -289,7 +292,7 @@ void TextBox::paintEvent(QPaintEvent* event) {
 }
 
 void TextBox::paint_contents(QPaintEvent* event) {
-    const Shown s = hasFocus() ? Shown{} : shown();
+    const Drawn s = hasFocus() ? Drawn{} : drawn();
     if (hasFocus() || (s.text == text() && s.font == font())) {
         QLineEdit::paintEvent(event);
         const Qt::Edges cut = hasFocus() ? cut_edges() : Qt::Edges{};
@@ -387,9 +390,7 @@ void TextBox::update_notes() {
     QStringList plain;
     QString html;
     if (is_shortened()) {
-        const QByteArray whole = text().trimmed().toUtf8();
-        const QString shown = QString::fromStdString(
-            printable(std::string_view(whole.constData(), std::size_t(whole.size())), tooltip_characters));
+        const QString shown = qstring(printable(utf8(text().trimmed()), tooltip_characters));
         // A number has no place a line may break, and a tooltip breaks it
         // anywhere ("8." then the rest): it goes in lines of its own length,
         // kept as they are.

@@ -60,9 +60,12 @@ private:
     bool own_menu_;
 };
 
-// Tells, over `window`, that a box refused an edit: the message every
-// window gives, for the box of that accessible name.
+// What a person reads when the box of that accessible name refused an edit
+// (the `length` of LengthGuard::refused), in every window.
+QString refused_message(const QString& box, qsizetype length);
+// Tells so over `window`, under the title every window gives it.
 void report_refused(QWidget* window, const QString& box, qsizetype length);
+QString refused_title();
 
 // One of the window's single-line boxes. It holds its text exactly as
 // given, of any length, but never shows part of it as if it were the whole: a text wider
@@ -95,11 +98,11 @@ public:
     bool is_stale() const { return !stale_note_.isEmpty(); }
 
     // What the box draws while it is not being edited.
-    struct Shown {
+    struct Drawn {
         QString text;
         QFont font;
     };
-    Shown shown() const;
+    Drawn drawn() const;
     bool is_shortened() const;
     // The sides where the text runs past the box while it is being edited.
     Qt::Edges cut_edges() const;
@@ -119,7 +122,7 @@ protected:
 
 private:
     struct Fit {
-        Shown shown;
+        Drawn drawn;
         bool shortened;
     };
     Fit fit() const;

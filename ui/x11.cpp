@@ -6,6 +6,24 @@
 
 namespace velmarin::x11 {
 
+Reply<xcb_get_property_reply_t> property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
+                                         std::uint32_t words, bool remove) {
+    return Reply<xcb_get_property_reply_t>(
+        xcb_get_property_reply(c, xcb_get_property(c, remove, window, name, type, 0, words), nullptr));
+}
+
+std::uint32_t first_value(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
+    const Reply<xcb_get_property_reply_t> r = property(c, window, name, type, 1);
+    if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4) return 0;
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
+}
+
+std::string text(const Reply<xcb_get_property_reply_t>& reply) {
+    if (!reply) return {};
+    return {static_cast<const char*>(xcb_get_property_value(reply.get())),
+            std::size_t(xcb_get_property_value_length(reply.get()))};
+}
+
 xcb_connection_t* connect(const char* name, int* screen, std::string* why, Refusal* refusal) {
     int number = 0;
     StderrCapture said;

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "window_system.h"
+
 #ifdef VELMARIN_X11
 #include <array>
 #include <cstdint>
@@ -15,16 +17,6 @@
 #endif
 
 namespace velmarin {
-
-namespace {
-
-QMargins frame_qt_knows(const QWidget* window) {
-    const QRect outer = window->frameGeometry(), inner = window->geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom());
-}
-
-}  // namespace
 
 #ifdef VELMARIN_X11
 
@@ -73,9 +65,9 @@ using x11::Reply;
 }  // namespace
 
 struct X11Hints::Pending {
+    explicit Pending(xcb_connection_t* connection) : c(connection), asked(connection, atom_names) {}
     xcb_connection_t* c;
-    std::array<xcb_intern_atom_cookie_t, atom_count> cookies;
-    std::array<xcb_atom_t, atom_count> atoms{};
+    x11::Atoms<atom_count> asked;
     bool have_atoms = false;
     xcb_get_property_cookie_t check{};
     bool asked_for_check = false;
@@ -90,29 +82,17 @@ struct X11Hints::Known {
 X11Hints::X11Hints() {
     xcb_connection_t* c = x11::qt_connection();
     if (!c) return;
-    pending_ = std::make_unique<Pending>();
-    pending_->c = c;
-    for (std::size_t i = 0; i < atom_count; ++i)
-        pending_->cookies[i] =
-            xcb_intern_atom(c, 0, static_cast<std::uint16_t>(atom_names[i].size()), atom_names[i].data());
-    xcb_flush(c);
+    pending_ = std::make_unique<Pending>(c);
 }
 
 X11Hints::~X11Hints() {
-    if (!pending_) return;
-    if (!pending_->have_atoms)
-        for (xcb_intern_atom_cookie_t cookie : pending_->cookies) xcb_discard_reply(pending_->c, cookie.sequence);
-    if (pending_->asked_for_check) xcb_discard_reply(pending_->c, pending_->check.sequence);
+    if (pending_ && pending_->asked_for_check) xcb_discard_reply(pending_->c, pending_->check.sequence);
 }
 
 void X11Hints::proceed() {
     if (!pending_ || pending_->have_atoms) return;
     xcb_connection_t* const c = pending_->c;
-    auto& atoms = pending_->atoms;
-    for (std::size_t i = 0; i < atom_count; ++i) {
-        Reply<xcb_intern_atom_reply_t> r{xcb_intern_atom_reply(c, pending_->cookies[i], nullptr)};
-        atoms[i] = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
+    const std::array<xcb_atom_t, atom_count>& atoms = pending_->asked.get();
     pending_->have_atoms = true;
     for (xcb_atom_t a : atoms)
         if (a == XCB_ATOM_NONE) return;
@@ -130,20 +110,14 @@ void X11Hints::learn() {
         return;
     }
     xcb_connection_t* const c = pending_->c;
-    const std::array<xcb_atom_t, atom_count> atoms = pending_->atoms;
+    const std::array<xcb_atom_t, atom_count> atoms = pending_->asked.get();
     Reply<xcb_get_property_reply_t> check{xcb_get_property_reply(c, pending_->check, nullptr)};
     pending_.reset();
     bool openbox = false;
     if (check && xcb_get_property_value_length(check.get()) == 4) {
         xcb_window_t wm = 0;
         std::memcpy(&wm, xcb_get_property_value(check.get()), 4);
-        Reply<xcb_get_property_reply_t> name{xcb_get_property_reply(
-            c, xcb_get_property(c, 0, wm, atoms[net_wm_name], atoms[utf8_string], 0, 16), nullptr)};
-        const std::string_view wm_name =
-            name ? std::string_view(static_cast<const char*>(xcb_get_property_value(name.get())),
-                                    static_cast<std::size_t>(xcb_get_property_value_length(name.get())))
-                 : std::string_view{};
-        openbox = wm_name == "Openbox";
+        openbox = x11::text(x11::property(c, wm, atoms[net_wm_name], atoms[utf8_string], 16)) == "Openbox";
     }
     known_ = std::make_unique<Known>(Known{c, atoms, openbox});
 }
@@ -181,30 +155,26 @@ void X11Hints::apply(QWidget* window) {
     xcb_flush(c);
 }
 
-using x11::atom;
-
 void X11Hints::apply_companion(QWidget* window) {
     xcb_connection_t* c = x11::qt_connection();
     if (!c) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), utility = atom(c, "_NET_WM_WINDOW_TYPE_UTILITY"),
-                     normal = atom(c, "_NET_WM_WINDOW_TYPE_NORMAL");
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &skip);
+    x11::Atoms<5> asked(c, {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_WINDOW_TYPE",
+                            "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_NORMAL"});
+    const auto& [state, skip, type, utility, normal] = asked.get();
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skip);
     const std::array<xcb_atom_t, 2> types{utility, normal};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32,
-                        std::uint32_t(types.size()), types.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, type, XCB_ATOM_ATOM, 32, std::uint32_t(types.size()),
+                        types.data());
     xcb_flush(c);
 }
 
 QMargins X11Hints::frame_of(const QWidget* window) {
-    const QMargins qt = frame_qt_knows(window);
+    const QMargins qt = frame_known_to_qt(window);
     xcb_connection_t* c = x11::qt_connection();
     if (!c || !window->testAttribute(Qt::WA_WState_Created)) return qt;
-    Reply<xcb_get_property_reply_t> r{
-        xcb_get_property_reply(c,
-                               xcb_get_property(c, 0, static_cast<xcb_window_t>(window->internalWinId()),
-                                                atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
-                               nullptr)};
+    const Reply<xcb_get_property_reply_t> r = x11::property(c, static_cast<xcb_window_t>(window->internalWinId()),
+                                                            x11::atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
     if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) != 16) return qt;
     const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
     // Left, right, top, bottom, in the screen's pixels; Qt places in its own.
@@ -212,8 +182,6 @@ QMargins X11Hints::frame_of(const QWidget* window) {
     const auto px = [ratio](std::uint32_t v) { return qRound(v / ratio); };
     return QMargins(px(e[0]), px(e[2]), px(e[1]), px(e[3]));
 }
-
-bool X11Hints::active() { return x11::qt_connection() != nullptr; }
 
 void X11Hints::take_keyboard(QWidget* window) {
     xcb_connection_t* c = x11::qt_connection();
@@ -227,9 +195,8 @@ void X11Hints::take_keyboard(QWidget* window) {
 
 #else
 
-bool X11Hints::active() { return false; }
 void X11Hints::apply_companion(QWidget*) {}
-QMargins X11Hints::frame_of(const QWidget* window) { return frame_qt_knows(window); }
+QMargins X11Hints::frame_of(const QWidget* window) { return frame_known_to_qt(window); }
 void X11Hints::take_keyboard(QWidget*) {}
 struct X11Hints::Pending {};
 struct X11Hints::Known {};

@@ -35,8 +35,6 @@ public:
     // reports it (_NET_FRAME_EXTENTS); Qt's own idea of the frame where it
     // does not report one, or off X11.
     static QMargins frame_of(const QWidget* window);
-    // Whether the program runs on X11, where the hints are set.
-    static bool active();
     // Puts the keyboard in the window, which the window manager has made
     // active, unless it is there; does nothing off X11.
     static void take_keyboard(QWidget* window);

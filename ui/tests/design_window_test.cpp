@@ -36,7 +36,7 @@ private slots:
         QVERIFY(target);
         QCOMPARE(target->accessibleName(), QString("Target resonance (GHz)"));
         target->setText("3800 MHz");
-        QCOMPARE(QString::fromStdString(design->design_screen().answer), QString("Cs = 14.62 pF"));
+        QCOMPARE(qstring(design->design_screen().answer), QString("Cs = 14.62 pF"));
         // Every control is named for a screen reader, in plain text.
         for (QWidget* w : design->findChildren<QWidget*>()) {
             if (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(design) ||
@@ -64,13 +64,13 @@ private slots:
         QCOMPARE(box("Cs_txt")->text(), QString("13"));
         // The window follows the main window's inputs.
         type_into("Ls_txt", "0.24");
-        QCOMPARE(QString::fromStdString(design->design_screen().answer), QString("Cs = 7.309 pF"));
+        QCOMPARE(qstring(design->design_screen().answer), QString("Cs = 7.309 pF"));
         // The copy: the candidates at full precision.
         design->activateWindow();
         QTRY_VERIFY(design->isActiveWindow());
         QApplication::clipboard()->clear();
         QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(design->design_screen().table.text));
+        QCOMPARE(QApplication::clipboard()->text(), qstring(design->design_screen().table.text));
         QVERIFY(QApplication::clipboard()->mimeData()->hasHtml());
         // Esc or F3 closes it; the context menu opens it again.
         QTest::keyClick(design, Qt::Key_Escape);

@@ -114,7 +114,7 @@ private slots:
     void descriptionsSayWhatLiesBehindTheBoxes() {
         const auto expected = [](std::string_view f, std::string_view cs, int k, const velmarin::Calculation* before) {
             const velmarin::Outcome out = velmarin::calculate_texts(f, example::ls, cs);
-            return QString::fromStdString(velmarin::effective_description(*out.calculation, k, before));
+            return qstring(velmarin::effective_description(*out.calculation, k, before));
         };
         press_calculate();
         for (int k = 0; k < 3; ++k) {
@@ -147,12 +147,12 @@ private slots:
     void copyAllResults() {
         press_calculate();
         const velmarin::Outcome out = velmarin::calculate_texts(example::freq, example::ls, example::cs);
-        const velmarin::Table table = velmarin::results_table(out, {}, QLocale().decimalPoint().toStdString());
+        const velmarin::Table table = velmarin::results_table(out, {}, utf8(QLocale().decimalPoint()));
         QApplication::clipboard()->clear();
         QTest::keyClick(box("Cs_txt"), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         const QMimeData* data = QApplication::clipboard()->mimeData();
         QVERIFY(data);
-        QCOMPARE(data->text(), QString::fromStdString(table.text));
+        QCOMPARE(data->text(), qstring(table.text));
         QVERIFY(data->hasHtml());
         QVERIFY(data->html().contains("<table>"));
         QVERIFY(data->html().contains("x:num=\"3.1622"));
@@ -201,7 +201,7 @@ private slots:
                 if (a->text() == "Copy all results") entry = a;
             QVERIFY2(entry, name);
             entry->trigger();
-            QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(table.text));
+            QCOMPARE(QApplication::clipboard()->text(), qstring(table.text));
         }
         box("eff_txt")->setFocus();
         box("eff_txt")->selectAll();
@@ -229,7 +229,7 @@ private slots:
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(calc());
         press_calculate();
         QCOMPARE(button->text(QAccessible::Description),
-                 QString::fromStdString(
+                 qstring(
                      velmarin::summary(velmarin::calculate_texts(example::freq, example::ls, example::cs))));
         QVERIFY(button->text(QAccessible::Description).startsWith("Resonance 8.39 GHz. At 1.90 GHz 3.16 pF"));
         type_into("Ls_txt", "0");

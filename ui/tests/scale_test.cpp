@@ -276,13 +276,13 @@ private slots:
         const auto [freq, ls, cs] = calculate_row();
         dismiss_messages();
         // The boxes hold the calculation's texts exactly.
-        const Texts expected = core_results(freq.toStdString(), ls.toStdString(), cs.toStdString());
+        const Texts expected = core_results(utf8(freq), utf8(ls), utf8(cs));
         QVERIFY(!expected.isEmpty());
         expect_texts(expected);
         calc()->setFocus();
         for (const auto& written : expected) {
             TextBox* b = box(written.first);
-            const TextBox::Shown shown = b->shown();
+            const TextBox::Drawn shown = b->drawn();
             const QString whole = b->text().trimmed();
             QVERIFY2(QFontMetrics(shown.font).horizontalAdvance(shown.text) <= b->text_area().width(),
                      qPrintable(written.first));
@@ -321,7 +321,7 @@ private slots:
         type_into("freq_txt", "1900 MHz");
         type_into("Ls_txt", "120.000000000000000000 pH");
         calc()->setFocus();
-        QCOMPARE(box("freq_txt")->shown().text, QString("1900 MHz"));
+        QCOMPARE(box("freq_txt")->drawn().text, QString("1900 MHz"));
         QVERIFY(box("Ls_txt")->is_shortened());
         QVERIFY(tooltip("Ls_txt").startsWith("120.000000000000000000 pH"));
         // A long number's tooltip keeps it whole on a line; its description is no markup.
@@ -465,7 +465,7 @@ private slots:
         QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
         const QMimeData* data = QApplication::clipboard()->mimeData();
         QVERIFY(data->hasImage());
-        QCOMPARE(data->text(), QString::fromStdString(velmarin::markers_table(view->plot())));
+        QCOMPARE(data->text(), qstring(velmarin::markers_table(view->plot())));
         // A screen reader gets the title, what is plotted, and the markers.
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
         QCOMPARE(a->text(QAccessible::Name), QString("Velmarin: across frequency"));

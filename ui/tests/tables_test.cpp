@@ -150,6 +150,21 @@ private slots:
         }
     }
 
+    // A frame kept on the screen moves as little as it takes; a message of
+    // 300 x 120 (frame 2, 24, 2, 2) centred on the window's 532 x 243 frame,
+    // and kept on the screen where the window stands at its edge.
+    void keptOnScreenAndCentred() {
+        const QRect desktop(0, 0, 1280, 800);
+        QCOMPARE(kept_on_screen(QRect(1200, 700, 200, 150), desktop), QRect(1080, 650, 200, 150));
+        QCOMPARE(kept_on_screen(QRect(-30, 40, 200, 150), desktop), QRect(0, 40, 200, 150));
+        QCOMPARE(kept_on_screen(QRect(100, 100, 200, 150), desktop), QRect(100, 100, 200, 150));
+        // Larger than the screen: its top-left corner there.
+        QCOMPARE(kept_on_screen(QRect(-50, -20, 1400, 900), desktop), QRect(0, 0, 1400, 900));
+        const QMargins frame(2, 24, 2, 2);
+        QCOMPARE(centred_on(QRect(374, 278, 532, 243), QSize(300, 120), frame, desktop), QPoint(490, 351));
+        QCOMPARE(centred_on(QRect(1000, 700, 532, 243), QSize(300, 120), frame, desktop), QPoint(978, 678));
+    }
+
     void placement() {
         QFETCH(QRect, available);
         QFETCH(QList<QRect>, others);

@@ -85,19 +85,19 @@ private slots:
         }
         // Before any Calculate: the default inputs' run; the window's boxes stay empty.
         QCOMPARE(view->plot().markers.size(), std::size_t(4));
-        QCOMPARE(QString::fromStdString(view->plot().markers[3].label), QString("Fres 8.388 GHz"));
+        QCOMPARE(qstring(view->plot().markers[3].label), QString("Fres 8.388 GHz"));
         QCOMPARE(box("fo_txt")->text(), QString());
         // The window goes on working, and a Calculate redraws the view.
         type_into("freq_txt", "10");
         press_calculate();
         // Markers run in frequency: at 10 GHz the resonance comes first.
-        QCOMPARE(QString::fromStdString(view->plot().markers[1].label), QString("35.57 pH"));
+        QCOMPARE(qstring(view->plot().markers[1].label), QString("35.57 pH"));
         // A failed run keeps the last completed one, and says so.
         type_into("Ls_txt", "0");
         press_calculate();
         dismiss_messages();
         QVERIFY(view->shows_earlier());
-        QCOMPARE(QString::fromStdString(view->plot().markers[1].label), QString("35.57 pH"));
+        QCOMPARE(qstring(view->plot().markers[1].label), QString("35.57 pH"));
         view->activateWindow();
         QTest::keyClick(view, Qt::Key_Escape);
         QTRY_VERIFY(!view->isVisible());
@@ -125,9 +125,9 @@ private slots:
         QVERIFY(view->plot().samples.empty());
         QVERIFY(view->plot().markers.empty());
         const velmarin::Outcome out = velmarin::calculate_texts(example::freq, "0", example::cs);
-        QCOMPARE(QString::fromStdString(view->plot().description),
-                 "Nothing to draw yet: " + QString::fromStdString(out.failure->message));
-        QCOMPARE(view->accessibleDescription(), QString::fromStdString(view->plot().description));
+        QCOMPARE(qstring(view->plot().description),
+                 "Nothing to draw yet: " + qstring(out.failure->message));
+        QCOMPARE(view->accessibleDescription(), qstring(view->plot().description));
         QVERIFY(view->read_out_text().isEmpty());
         QTest::mouseMove(view, view->plot_area().center());
         QVERIFY(view->read_out_text().isEmpty());

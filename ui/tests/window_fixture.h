@@ -152,7 +152,7 @@ protected:
         const bool cut_left = ink_in(contents.left()) && ink_in(contents.left() + 1);
         const bool cut_right = ink_in(contents.right()) && ink_in(contents.right() - 1);
         QVERIFY2(!cut_left && !cut_right, qPrintable(b->objectName() + ": a glyph cut at the edge, the box showing \"" +
-                                                     b->shown().text + "\""));
+                                                     b->drawn().text + "\""));
     }
     void expect_texts(const Texts& texts) const {
         for (const auto& [name, text] : texts) QCOMPARE(box(name)->text(), text);
@@ -172,7 +172,7 @@ protected:
     static Texts core_results(std::string_view f, std::string_view l, std::string_view c) {
         Texts texts;
         for (const velmarin::Write& w : velmarin::calculate_texts(f, l, c).writes)
-            texts.append({QString::fromLatin1(w.box.data(), qsizetype(w.box.size())), QString::fromStdString(w.text)});
+            texts.append({QString::fromLatin1(w.box.data(), qsizetype(w.box.size())), qstring(w.text)});
         return texts;
     }
 
