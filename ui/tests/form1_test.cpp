@@ -229,8 +229,7 @@ private slots:
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(calc());
         press_calculate();
         QCOMPARE(button->text(QAccessible::Description),
-                 qstring(
-                     velmarin::summary(velmarin::calculate_texts(example::freq, example::ls, example::cs))));
+                 qstring(velmarin::summary(velmarin::calculate_texts(example::freq, example::ls, example::cs))));
         QVERIFY(button->text(QAccessible::Description).startsWith("Resonance 8.39 GHz. At 1.90 GHz 3.16 pF"));
         type_into("Ls_txt", "0");
         press_calculate();

@@ -125,8 +125,7 @@ private slots:
         QVERIFY(view->plot().samples.empty());
         QVERIFY(view->plot().markers.empty());
         const velmarin::Outcome out = velmarin::calculate_texts(example::freq, "0", example::cs);
-        QCOMPARE(qstring(view->plot().description),
-                 "Nothing to draw yet: " + qstring(out.failure->message));
+        QCOMPARE(qstring(view->plot().description), "Nothing to draw yet: " + qstring(out.failure->message));
         QCOMPARE(view->accessibleDescription(), qstring(view->plot().description));
         QVERIFY(view->read_out_text().isEmpty());
         QTest::mouseMove(view, view->plot_area().center());
