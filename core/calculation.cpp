@@ -24,13 +24,16 @@ private:
         step_ = 2;
         out_.harmonic[0] = f_;
         out_.harmonics_known = 1;
-        for (int k = 2; k <= 3; ++k) {
-            step_ = k + 1;
-            harmonic_ = k - 1;
-            const double fk = mul(k, f_);
+        // k is a harmonic's place, 0 for Fo, 1 for 2 Fo, 2 for 3 Fo, as
+        // everywhere; n = k + 1 is its multiple of Fo.
+        for (int k = 1; k < 3; ++k) {
+            const int n = k + 1;
+            step_ = n + 1;
+            harmonic_ = k;
+            const double fk = mul(n, f_);
             if (stopped()) return;
-            out_.harmonic[static_cast<std::size_t>(k - 1)] = fk;
-            out_.harmonics_known = k;
+            out_.harmonic[static_cast<std::size_t>(k)] = fk;
+            out_.harmonics_known = k + 1;
         }
 
         step_ = 5;
@@ -45,9 +48,10 @@ private:
 
         step_ = 7;
         std::array<double, 3> x{};
-        for (int k = 1; k <= 3; ++k) {
-            harmonic_ = k - 1;
-            x[static_cast<std::size_t>(k - 1)] = k == 1 ? sub(xl, xc) : sub(mul(k, xl), div(xc, k));
+        for (int k = 0; k < 3; ++k) {
+            const int n = k + 1;
+            harmonic_ = k;
+            x[static_cast<std::size_t>(k)] = n == 1 ? sub(xl, xc) : sub(mul(n, xl), div(xc, n));
             if (stopped()) return;
         }
         out_.net = x;
@@ -58,10 +62,11 @@ private:
         out_.resonance = fres;
 
         step_ = 10;
-        for (int k = 1; k <= 3; ++k) {
-            harmonic_ = k - 1;
-            const auto i = static_cast<std::size_t>(k - 1);
-            const double w = mul(mul(2 * k, PI), f_);
+        for (int k = 0; k < 3; ++k) {
+            const int n = k + 1;
+            harmonic_ = k;
+            const auto i = static_cast<std::size_t>(k);
+            const double w = mul(mul(2 * n, PI), f_);
             // Strict: a harmonic exactly at resonance counts as inductive.
             const bool capacitive = out_.harmonic[i] < fres;
             const double e = capacitive ? div(-1000, mul(w, x[i])) : div(x[i], w);
