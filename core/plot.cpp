@@ -72,14 +72,14 @@ std::string harmonic_read_out(const Calculation& c, int k) {
 
 }  // namespace
 
-double to_pixel(double value, double lo, double hi, double p0, double p1) {
+double LogScale::to_pixel(double value) const {
     const double span = std::log(hi) - std::log(lo);
     double t = value > 0 ? (std::log(value) - std::log(lo)) / span : -1;
     t = std::isnan(t) ? -1 : std::clamp(t, -1.0, 2.0);
     return p0 + t * (p1 - p0);
 }
 
-double from_pixel(double pixel, double lo, double hi, double p0, double p1) {
+double LogScale::from_pixel(double pixel) const {
     const double t = (pixel - p0) / (p1 - p0);
     if (!(t > 0)) return lo;
     if (t >= 1) return hi;
@@ -217,19 +217,31 @@ constexpr int dot_radius = 4;
 Rect grown(const Rect& r, int by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
 
 double distance(Point p, const Rect& r) {
-    const double dx = std::max({double(r.x) - p.x, 0.0, p.x - r.right()});
-    const double dy = std::max({double(r.y) - p.y, 0.0, p.y - r.bottom()});
+    const double dx = std::max({double(r.x) - p.x, 0.0, p.x - (r.x + r.w)});
+    const double dy = std::max({double(r.y) - p.y, 0.0, p.y - (r.y + r.h)});
     return std::hypot(dx, dy);
 }
 
 }  // namespace
 
+Scales scales(const Plot& plot, const Rect& area) {
+    return {{plot.f_min, plot.f_max, double(area.x), double(area.right())},
+            {plot.x_min, plot.x_max, double(area.bottom()), double(area.y)}};
+}
+
 Point marker_point(const Plot& plot, const Rect& area, std::size_t marker) {
     const Marker& m = plot.markers[marker];
+    const Scales s = scales(plot, area);
     // The resonance's X is 0, at the foot of the axis.
-    return {to_pixel(m.frequency, plot.f_min, plot.f_max, area.x, area.right() - 1),
-            m.effective ? to_pixel(std::fabs(m.reactance), plot.x_min, plot.x_max, area.bottom() - 1, area.y)
-                        : area.bottom() - 1.0};
+    return {s.f.to_pixel(m.frequency), m.effective ? s.x.to_pixel(std::fabs(m.reactance)) : double(area.bottom())};
+}
+
+std::vector<Point> curve_points(const Plot& plot, const Rect& area) {
+    const Scales s = scales(plot, area);
+    std::vector<Point> out;
+    out.reserve(plot.samples.size());
+    for (const Sample& sample : plot.samples) out.push_back(s.at(sample.frequency, sample.magnitude));
+    return out;
 }
 
 Rect marker_dot(Point at) {
@@ -262,16 +274,18 @@ std::vector<PlacedLabel> place_labels(const Plot& plot, const Rect& area, const 
         taken.push_back(r);
     };
     const int step = h + padding;
+    // The last place a label of width w can start at and still end inside.
+    const int last_x = area.x + area.w, last_y = area.y + area.h - h;
 
     // The resonance's label first, beside the top of its line, lower down
     // where that is taken.
     if (resonance < n) {
         const int w = widths[resonance], line = resonance_line(plot, area).x + 1;
         bool done = false;
-        for (int y = area.y + gap; !done && y + h <= area.bottom(); y += step)
+        for (int y = area.y + gap; !done && y <= last_y; y += step)
             for (const int x : {line + gap, line - gap - w})
                 if (!done && free({x, y, w, h})) settle(resonance, {x, y, w, h}, false, true), done = true;
-        if (!done) settle(resonance, {std::clamp(line + gap, area.x, area.right() - w), area.y, w, h}, false, false);
+        if (!done) settle(resonance, {std::clamp(line + gap, area.x, last_x - w), area.y, w, h}, false, false);
     }
 
     // Each harmonic's beside its dot, in rings further out where that is
@@ -281,7 +295,7 @@ std::vector<PlacedLabel> place_labels(const Plot& plot, const Rect& area, const 
         const int w = widths[i];
         const Point p = marker_point(plot, area, i);
         const int px = int(std::lround(p.x)), py = int(std::lround(p.y));
-        const int left = area.x + padding, right = area.right() - padding - w;
+        const int left = area.x + padding, right = last_x - padding - w;
         const auto clamp_x = [&](int x) { return std::max(left, std::min(x, right)); };
         bool done = false;
         for (int ring = 0; !done && ring * step <= area.h; ++ring) {
@@ -296,12 +310,12 @@ std::vector<PlacedLabel> place_labels(const Plot& plot, const Rect& area, const 
         }
         if (done) continue;
         std::optional<Rect> nearest;
-        for (int y = area.y; y + h <= area.bottom(); y += step / 2)
-            for (int x = area.x; x + w <= area.right(); x += 4)
+        for (int y = area.y; y <= last_y; y += step / 2)
+            for (int x = area.x; x + w <= last_x; x += 4)
                 if (const Rect r{x, y, w, h}; free(r) && (!nearest || distance(p, r) < distance(p, *nearest)))
                     nearest = r;
         if (nearest) settle(i, *nearest, true, true);
-        else settle(i, {clamp_x(px + gap), std::clamp(py - h, area.y, area.bottom() - h), w, h}, false, false);
+        else settle(i, {clamp_x(px + gap), std::clamp(py - h, area.y, last_y), w, h}, false, false);
     }
     return out;
 }

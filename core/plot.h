@@ -60,14 +60,20 @@ Plot make_plot(const Calculation& calculation);
 // view shows it before any input calculates.
 Plot nothing_to_plot(const std::string& why);
 
-// A value's place between lo and hi on a logarithmic axis, mapped linearly
-// onto the pixels p0 to p1, computed in logarithms so that any span of
-// doubles maps. Values outside the axis map outside the pixels, but never
-// further than the axis's length beyond either end: every result is
-// finite and in reach of an int.
-double to_pixel(double value, double lo, double hi, double p0, double p1);
-// The value at a pixel: to_pixel's inverse on [p0, p1].
-double from_pixel(double pixel, double lo, double hi, double p0, double p1);
+// A logarithmic axis from `lo` to `hi`, mapped linearly onto the pixels
+// `p0` to `p1` (p1 above p0 for an axis that rises up the screen), computed
+// in logarithms so that any span of doubles maps.
+struct LogScale {
+    double lo, hi;  // the values at the axis's ends
+    double p0, p1;  // their pixels
+    // A value's pixel. Values outside the axis map outside the pixels, but
+    // never further than the axis's length beyond either end: every result
+    // is finite and in reach of an int.
+    double to_pixel(double value) const;
+    // The value at a pixel: to_pixel's inverse on [p0, p1], and an end of
+    // the axis beyond them.
+    double from_pixel(double pixel) const;
+};
 
 // What the read-out says at a frequency: "2.500 GHz, X = -15.21 Ω, 2.375 pF, capacitive".
 std::string read_out(const Inputs& inputs, double ghz);
@@ -85,11 +91,16 @@ std::string markers_table(const Plot& plot);
 // ---------------------------------------------------------------------------
 // Where the markers' labels go.
 
+// A rectangle of pixels, as Qt's QRect has it: right() and bottom() are the
+// last column and row inside it.
 struct Rect {
     int x, y, w, h;
-    int right() const { return x + w; }
-    int bottom() const { return y + h; }
-    bool intersects(const Rect& o) const { return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom(); }
+    int right() const { return x + w - 1; }
+    int bottom() const { return y + h - 1; }
+    bool empty() const { return w <= 0 || h <= 0; }
+    bool intersects(const Rect& o) const {
+        return !empty() && !o.empty() && x <= o.right() && o.x <= right() && y <= o.bottom() && o.y <= bottom();
+    }
     bool contains(const Rect& o) const {
         return o.x >= x && o.y >= y && o.right() <= right() && o.bottom() <= bottom();
     }
@@ -105,7 +116,20 @@ struct PlacedLabel {
 struct Point {
     double x, y;
 };
+
+// The plot's axes in `area`: frequency from its left column to its right,
+// |X| from its bottom row up to its top.
+struct Scales {
+    LogScale f, x;
+    Point at(double ghz, double ohm) const { return {f.to_pixel(ghz), x.to_pixel(ohm)}; }
+};
+Scales scales(const Plot& plot, const Rect& area);
+
 Point marker_point(const Plot& plot, const Rect& area, std::size_t marker);
+
+// The curve as it is drawn in `area`: a line through every sample's point,
+// in order (a view colours each run of one kind, but draws every segment).
+std::vector<Point> curve_points(const Plot& plot, const Rect& area);
 
 // The dot drawn at a marker, and the resonance's line, which no label covers.
 Rect marker_dot(Point at);
@@ -113,8 +137,8 @@ Rect resonance_line(const Plot& plot, const Rect& area);
 
 // A rectangle for each marker's label, `widths[i]` wide and `height` high,
 // inside `area`: none over another, over a marker's dot or over the
-// resonance's line; beside its marker where there is room, else as near as
-// there is, with a leader.
+// resonance's line; beside its marker where there is room,
+// else as near as there is, with a leader.
 std::vector<PlacedLabel> place_labels(const Plot& plot, const Rect& area, const std::vector<int>& widths, int height);
 
 }  // namespace velmarin

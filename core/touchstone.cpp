@@ -44,14 +44,6 @@ std::string touchstone(const Plot& plot, std::string_view version, double z0) {
     return out;
 }
 
-namespace {
-
-constexpr Prefix impedance_prefixes[] = {{"m", -3}, {"", 0}, {"k", 3}, {"M", 6}};
-constexpr Quantity reference_impedance{"reference_impedance", "Reference impedance (\u03A9)", "\u03A9", 0,
-                                       impedance_prefixes};
-
-}  // namespace
-
 Reading read_reference_impedance(std::string_view text) {
     Reading r = read_quantity(text, reference_impedance);
     if (r.value && !(*r.value >= 1e-3 && *r.value <= 1e6))

@@ -20,6 +20,11 @@ namespace velmarin {
 // nothing drawn.
 std::string touchstone(const Plot& plot, std::string_view version, double z0 = 50);
 
+// The box of the reference impedance, in ohms.
+inline constexpr Prefix impedance_prefixes[] = {{"m", -3}, {"", 0}, {"k", 3}, {"M", 6}};
+inline constexpr Quantity reference_impedance{"reference_impedance", "Reference impedance (\u03A9)", "\u03A9", 0,
+                                              impedance_prefixes};
+
 // The reference impedance as its box reads it, in ohms: as every box reads a
 // number, with a unit of "m\u03A9", "\u03A9", "k\u03A9" or "M\u03A9" if any, and
 // refused outside the impedances a reference takes, 1 m\u03A9 to 1 M\u03A9.

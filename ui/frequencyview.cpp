@@ -1,28 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frequencyview.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileDialog>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QResizeEvent>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -31,9 +21,9 @@
 #include "keys.h"
 #include "qcolour.h"
 #include "qstring.h"
-#include "textbox.h"
 #include "touchstone.h"
-#include "whole_file.h"
+#include "view_accessibility.h"
+#include "view_export.h"
 #include "window_system.h"
 
 namespace velmarin {
@@ -51,80 +41,13 @@ QColor pick(bool dark, bool capacitive) {
     return dark ? QColor(230, 159, 0) : QColor(213, 94, 0);
 }
 
-// The markers, for a screen reader: one item each, with what the eye gets.
-class MarkerItem : public QAccessibleInterface {
-public:
-    MarkerItem(FrequencyView* view, int index) : view_(view), index_(index) {}
-    bool isValid() const override { return view_ && index_ < int(view_->plot().markers.size()); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return view_->windowHandle(); }
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation) const override {
-        return {};
-    }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QString text(QAccessible::Text t) const override {
-        if (t != QAccessible::Name || !isValid()) return {};
-        return qstring(marker_read_out(view_->plot(), std::size_t(index_)));
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        if (!isValid()) return {};
-        const QPoint p = view_->marker_point(std::size_t(index_)).toPoint();
-        return QRect(view_->mapToGlobal(p) - QPoint(4, 4), QSize(9, 9));
-    }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override { return {}; }
-
-private:
-    QPointer<FrequencyView> view_;
-    int index_;
-};
-
-// The view: a window named by its title, described by what it plots, with
-// the markers as its children.
-class ViewInterface : public QAccessibleWidget {
-public:
-    explicit ViewInterface(FrequencyView* view) : QAccessibleWidget(view, QAccessible::Window) {}
-    ~ViewInterface() override {
-        for (QAccessible::Id id : ids_) QAccessible::deleteAccessibleInterface(id);
-    }
-    int childCount() const override { return int(view()->plot().markers.size()); }
-    QAccessibleInterface* child(int index) const override {
-        if (index < 0 || index >= childCount()) return nullptr;
-        while (int(ids_.size()) <= index)
-            ids_.push_back(QAccessible::registerAccessibleInterface(new MarkerItem(view(), int(ids_.size()))));
-        return QAccessible::accessibleInterface(ids_[std::size_t(index)]);
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        for (std::size_t i = 0; i < ids_.size(); ++i)
-            if (QAccessible::accessibleInterface(ids_[i]) == child) return int(i);
-        return -1;
-    }
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Description) return qstring(view()->plot().description);
-        return QAccessibleWidget::text(t);
-    }
-
-private:
-    FrequencyView* view() const { return static_cast<FrequencyView*>(widget()); }
-    mutable std::vector<QAccessible::Id> ids_;
-};
-
-QAccessibleInterface* view_interface(const QString&, QObject* object) {
-    if (auto* view = qobject_cast<FrequencyView*>(object)) return new ViewInterface(view);
-    return nullptr;
-}
-
 }  // namespace
 
-FrequencyView::FrequencyView(QWidget* owner) : CompanionWindow(owner) {
-    static const bool factory = (QAccessible::installFactory(view_interface), true);
-    Q_UNUSED(factory);
+FrequencyView::FrequencyView(QWidget* owner)
+    : CompanionWindow(owner), touchstone_(new TouchstoneExport(this, [this](double z0) {
+          return qstring(velmarin::touchstone(plot_, utf8(QCoreApplication::applicationVersion()), z0));
+      })) {
+    install_view_accessibility();
     setWindowTitle(window_title(u"across frequency"));
     setMinimumSize(480, 300);
     resize(640, 400);
@@ -165,20 +88,25 @@ void FrequencyView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) lay_out();
 }
 
+Rect FrequencyView::area_rect() const { return {area_.x(), area_.y(), area_.width(), area_.height()}; }
+
 QPointF FrequencyView::point_of(double ghz, double ohm) const {
-    const QRect a = plot_area();
-    return {to_pixel(ghz, plot_.f_min, plot_.f_max, a.left(), a.right()),
-            to_pixel(ohm, plot_.x_min, plot_.x_max, a.bottom(), a.top())};
+    const Point p = scales(plot_, area_rect()).at(ghz, ohm);
+    return {p.x, p.y};
 }
 
 QPointF FrequencyView::marker_point(std::size_t marker) const {
-    const QRect a = plot_area();
-    const Point p = velmarin::marker_point(plot_, {a.x(), a.y(), a.width(), a.height()}, marker);
+    const Point p = velmarin::marker_point(plot_, area_rect(), marker);
     return {p.x, p.y};
 }
 
 QColor FrequencyView::colour(Kind kind) const {
     return pick(palette().color(QPalette::Base).lightnessF() < 0.5, kind == Kind::capacitive);
+}
+
+QColor FrequencyView::grid_colour() const {
+    return colour::visible_line(palette().color(QPalette::Mid), palette().color(QPalette::Base),
+                                palette().color(QPalette::Text));
 }
 
 QList<FrequencyView::Label> FrequencyView::tick_labels(const QRect& a) const {
@@ -217,8 +145,7 @@ std::vector<PlacedLabel> FrequencyView::marker_labels() const {
     const QFontMetrics m(font());
     std::vector<int> widths;
     for (const Marker& mk : plot_.markers) widths.push_back(m.horizontalAdvance(qstring(mk.label)));
-    const QRect a = plot_area();
-    return place_labels(plot_, {a.x(), a.y(), a.width(), a.height()}, widths, m.height());
+    return place_labels(plot_, area_rect(), widths, m.height());
 }
 
 QString FrequencyView::read_out_text() const {
@@ -233,25 +160,30 @@ void FrequencyView::paintEvent(QPaintEvent*) {
 }
 
 void FrequencyView::paint(QPainter& p, bool for_copy) {
+    const QFontMetrics m(font());
+    // A copy carries what was drawn from, in the place of the note.
+    p.setPen(palette().color(QPalette::Text));
+    const QRect note(gap, gap, width() - 2 * gap, m.height());
+    if (for_copy) p.drawText(note, Qt::AlignLeft, qstring(plot_.inputs_text));
+    else if (earlier_)
+        p.drawText(note, Qt::AlignLeft, QStringLiteral("The last calculation failed: this is the last completed one."));
+    if (plot_.samples.empty()) {
+        p.drawText(plot_area(), Qt::AlignCenter | Qt::TextWordWrap, qstring(plot_.description));
+        return;
+    }
+    paint_grid(p);
+    paint_curve(p);
+    paint_markers(p);
+    paint_legend(p);
+    if (!for_copy) paint_read_out(p);
+}
+
+void FrequencyView::paint_grid(QPainter& p) const {
+    // The grid at the ticks, their labels, the axes' titles and the frame.
     const QRect a = plot_area();
     const QFontMetrics m(font());
     const QColor text = palette().color(QPalette::Text);
-    const QColor grid = colour::visible_line(palette().color(QPalette::Mid), palette().color(QPalette::Base), text);
-
-    // A copy carries what was drawn from, in the place of the note.
-    p.setPen(text);
-    if (for_copy) p.drawText(QRect(gap, gap, width() - 2 * gap, m.height()), Qt::AlignLeft, qstring(plot_.inputs_text));
-    else if (earlier_)
-        p.drawText(QRect(gap, gap, width() - 2 * gap, m.height()), Qt::AlignLeft,
-                   QStringLiteral("The last calculation failed: this is the last completed one."));
-    if (plot_.samples.empty()) {
-        p.setPen(text);
-        p.drawText(a, Qt::AlignCenter | Qt::TextWordWrap, qstring(plot_.description));
-        return;
-    }
-
-    // Grid and ticks.
-    p.setPen(QPen(grid, 0, Qt::DotLine));
+    p.setPen(QPen(grid_colour(), 0, Qt::DotLine));
     for (const Tick& t : plot_.f_ticks) {
         const qreal x = point_of(t.value, plot_.x_min).x();
         p.drawLine(QPointF(x, a.top()), QPointF(x, a.bottom()));
@@ -263,34 +195,41 @@ void FrequencyView::paint(QPainter& p, bool for_copy) {
     p.setPen(text);
     for (const Label& l : tick_labels(a)) p.drawText(l.rect, Qt::AlignCenter, l.text);
     p.drawText(QRect(a.left(), height() - gap - m.height(), a.width(), m.height()), Qt::AlignCenter,
-               QString::fromUtf8(frequency_title));
+               qstring(frequency_title));
     p.save();
     p.translate(gap, a.center().y());
     p.rotate(-90);
-    p.drawText(QRect(-a.height() / 2, 0, a.height(), m.height()), Qt::AlignCenter, QString::fromUtf8(reactance_title));
+    p.drawText(QRect(-a.height() / 2, 0, a.height(), m.height()), Qt::AlignCenter, qstring(reactance_title));
     p.restore();
     p.setPen(QPen(text, 1));
     p.drawRect(a);
+}
 
-    // The curve, clipped to the plot: one line through each run of one kind.
+void FrequencyView::paint_curve(QPainter& p) const {
+    // Clipped to the plot: one line through each run of one kind, which
+    // takes the next run's first point so that the line is unbroken.
+    const std::vector<Point> points = curve_points(plot_, area_rect());
     p.save();
-    p.setClipRect(a);
+    p.setClipRect(plot_area());
     p.setRenderHint(QPainter::Antialiasing);
     QPolygonF run;
     for (std::size_t i = 0; i < plot_.samples.size(); ++i) {
-        const Sample& s = plot_.samples[i];
-        run << point_of(s.frequency, s.magnitude);
+        run << QPointF(points[i].x, points[i].y);
         const bool last = i + 1 == plot_.samples.size();
-        if (last || plot_.samples[i + 1].kind != s.kind) {
-            if (!last) run << point_of(plot_.samples[i + 1].frequency, plot_.samples[i + 1].magnitude);
-            p.setPen(QPen(colour(s.kind), 2));
+        if (last || plot_.samples[i + 1].kind != plot_.samples[i].kind) {
+            if (!last) run << QPointF(points[i + 1].x, points[i + 1].y);
+            p.setPen(QPen(colour(plot_.samples[i].kind), 2));
             p.drawPolyline(run);
             run.clear();
         }
     }
     p.restore();
+}
 
+void FrequencyView::paint_markers(QPainter& p) const {
     // The resonance, the markers, and their labels where the placement puts them.
+    const QRect a = plot_area();
+    const QColor text = palette().color(QPalette::Text);
     const std::vector<PlacedLabel> placed = marker_labels();
     for (std::size_t i = 0; i < plot_.markers.size(); ++i) {
         const Marker& mk = plot_.markers[i];
@@ -302,7 +241,7 @@ void FrequencyView::paint(QPainter& p, bool for_copy) {
             p.drawLine(QPointF(at.x(), a.top()), QPointF(at.x(), a.bottom()));
         } else {
             if (placed[i].leader) {
-                p.setPen(QPen(grid, 1));
+                p.setPen(QPen(grid_colour(), 1));
                 const QPointF end(std::clamp(at.x(), qreal(box.left()), qreal(box.right())),
                                   std::clamp(at.y(), qreal(box.top()), qreal(box.bottom())));
                 p.drawLine(at, end);
@@ -317,43 +256,49 @@ void FrequencyView::paint(QPainter& p, bool for_copy) {
         p.setPen(text);
         p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, qstring(mk.label));
     }
+}
 
-    // The legend, at the top right, above the plot.
-    int x = a.right();
+void FrequencyView::paint_legend(QPainter& p) const {
+    // At the top right, above the plot.
+    const QFontMetrics m(font());
+    int x = plot_area().right();
     for (const auto& [word, kind] :
          {std::pair{QStringLiteral("Ind"), Kind::inductive}, std::pair{QStringLiteral("Cap"), Kind::capacitive}}) {
         const int w = m.horizontalAdvance(word);
         x -= w;
-        p.setPen(text);
+        p.setPen(palette().color(QPalette::Text));
         p.drawText(QRect(x, gap, w, m.height()), Qt::AlignLeft, word);
         x -= 24 + gap;
         p.setPen(QPen(colour(kind), 3));
         p.drawLine(x, gap + m.height() / 2, x + 20, gap + m.height() / 2);
         x -= 2 * gap;
     }
+}
 
-    // The read-out, at the cursor or the chosen marker, kept inside the plot.
-    const QString shown = for_copy ? QString() : read_out_text();
-    if (!shown.isEmpty()) {
-        const double ghz = chosen_ >= 0 ? plot_.markers[std::size_t(chosen_)].frequency : *hover_;
-        const qreal cx = point_of(ghz, plot_.x_min).x();
-        p.setPen(QPen(grid, 1));
-        p.drawLine(QPointF(cx, a.top()), QPointF(cx, a.bottom()));
-        const QRect box = m.boundingRect(shown).adjusted(-4, -2, 4, 2);
-        QRect r = box.translated(qRound(cx) + gap - box.left(), a.bottom() - gap - box.height() - box.top());
-        if (r.right() > a.right() - gap) r.moveRight(qRound(cx) - gap);
-        r.moveLeft(std::max(r.left(), a.left() + gap));
-        p.fillRect(r, palette().color(QPalette::ToolTipBase));
-        p.setPen(palette().color(QPalette::ToolTipText));
-        p.drawText(r, Qt::AlignCenter, shown);
-    }
+void FrequencyView::paint_read_out(QPainter& p) const {
+    // At the cursor or the chosen marker, kept inside the plot.
+    const QString shown = read_out_text();
+    if (shown.isEmpty()) return;
+    const QRect a = plot_area();
+    const QFontMetrics m(font());
+    const double ghz = chosen_ >= 0 ? plot_.markers[std::size_t(chosen_)].frequency : *hover_;
+    const qreal cx = point_of(ghz, plot_.x_min).x();
+    p.setPen(QPen(grid_colour(), 1));
+    p.drawLine(QPointF(cx, a.top()), QPointF(cx, a.bottom()));
+    const QRect box = m.boundingRect(shown).adjusted(-4, -2, 4, 2);
+    QRect r = box.translated(qRound(cx) + gap - box.left(), a.bottom() - gap - box.height() - box.top());
+    if (r.right() > a.right() - gap) r.moveRight(qRound(cx) - gap);
+    r.moveLeft(std::max(r.left(), a.left() + gap));
+    p.fillRect(r, palette().color(QPalette::ToolTipBase));
+    p.setPen(palette().color(QPalette::ToolTipText));
+    p.drawText(r, Qt::AlignCenter, shown);
 }
 
 void FrequencyView::mouseMoveEvent(QMouseEvent* event) {
     const QRect a = plot_area();
     hover_.reset();
     if (a.contains(event->position().toPoint()) && !plot_.samples.empty())
-        hover_ = from_pixel(event->position().x(), plot_.f_min, plot_.f_max, a.left(), a.right());
+        hover_ = scales(plot_, area_rect()).f.from_pixel(event->position().x());
     chosen_ = -1;
     update();
 }
@@ -391,72 +336,15 @@ void FrequencyView::copy_picture() {
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-QString FrequencyView::touchstone_text(double z0) const {
-    return qstring(touchstone(plot_, utf8(QCoreApplication::applicationVersion()), z0));
-}
-
-void FrequencyView::copy_touchstone() {
-    const QString text = touchstone_text(50);
-    if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
-}
-
-bool FrequencyView::save_touchstone(const QString& path, double z0, QString* error) const {
-    const QByteArray bytes = touchstone_text(z0).toUtf8();
-    const QString why =
-        bytes.isEmpty() ? QStringLiteral("there is nothing drawn to save.") : write_whole_file(path, bytes);
-    if (error) *error = why;
-    return why.isEmpty();
-}
-
-void FrequencyView::ask_to_save_touchstone() {
-    if (plot_.samples.empty()) return;
-    // The usual file dialog, with a box for the reference impedance: Qt's
-    // own, as a desktop's native one takes no box of a program's.
-    auto* dialog = new QFileDialog(this, QStringLiteral("Save as Touchstone"), QString(),
-                                   QStringLiteral("Touchstone two-port (*.s2p)"));
-    dialog->setObjectName(QStringLiteral("save_touchstone"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setDefaultSuffix(QStringLiteral("s2p"));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    // Its boxes take what every box takes, and refuse more in the same words.
-    for (QLineEdit* name : dialog->findChildren<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-        auto* guard = new LengthGuard(name, true);
-        connect(guard, &LengthGuard::refused, dialog,
-                [dialog](qsizetype length) { report_refused(dialog, QStringLiteral("File name"), length); });
-    }
-    auto* impedance = new TextBox(dialog);
-    impedance->setText(QStringLiteral("50"));
-    impedance->setObjectName(QStringLiteral("reference_impedance"));
-    impedance->setAccessibleName(QStringLiteral("Reference impedance (\u03A9)"));
-    connect(impedance, &TextBox::refused, dialog,
-            [dialog, impedance](qsizetype length) { report_refused(dialog, impedance->accessibleName(), length); });
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
-        const int row = grid->rowCount();
-        auto* label = new QLabel(QStringLiteral("&Reference impedance (\u03A9):"), dialog);
-        label->setBuddy(impedance);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(impedance, row, 1);
-    }
-    connect(dialog, &QFileDialog::fileSelected, this, [this, impedance](const QString& path) {
-        const Reading z0 = read_reference_impedance(utf8(impedance->text()));
-        QString error = qstring(z0.problem);
-        if (z0.value && save_touchstone(path, *z0.value, &error)) return;
-        QMessageBox::warning(this, window_title(u"not saved"),
-                             QStringLiteral("%1 was not saved: %2").arg(QDir::toNativeSeparators(path), error));
-    });
-    dialog->open();
-}
-
 void FrequencyView::contextMenuEvent(QContextMenuEvent* event) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* copy = menu->addAction(QStringLiteral("Copy picture and markers"), this, &FrequencyView::copy_picture);
     copy->setShortcut(QKeySequence::Copy);
     QAction* as_touchstone =
-        menu->addAction(QStringLiteral("Copy as Touchstone"), this, &FrequencyView::copy_touchstone);
+        menu->addAction(QStringLiteral("Copy as Touchstone"), touchstone_, &TouchstoneExport::copy);
     as_touchstone->setShortcut(QKeySequence(copy_touchstone_key));
-    menu->addAction(QStringLiteral("Save as Touchstone\u2026"), this, &FrequencyView::ask_to_save_touchstone);
+    menu->addAction(QStringLiteral("Save as Touchstone\u2026"), touchstone_, &TouchstoneExport::ask_to_save);
     for (QAction* a : menu->actions()) a->setEnabled(!plot_.samples.empty());
     menu->popup(event->globalPos());
 }
@@ -473,7 +361,7 @@ void FrequencyView::keyPressEvent(QKeyEvent* event) {
     default: break;
     }
     if (event->keyCombination() == copy_touchstone_key) {
-        copy_touchstone();
+        touchstone_->copy();
         return;
     }
     if (event->matches(QKeySequence::Copy)) {

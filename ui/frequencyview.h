@@ -10,10 +10,14 @@
 
 namespace velmarin {
 
+class TouchstoneExport;
+
 // The circuit across frequency: |X(f)| on log-log axes, capacitive and
 // inductive in two colours, the resonance and the three harmonics marked,
 // a read-out under the mouse or at the marker chosen with Left and Right.
-// A window of its own beside the main one; it changes nothing there.
+// A window of its own beside the main one; it changes nothing there. What a
+// screen reader sees of it (view_accessibility.h) and what it gives other
+// programs (view_export.h) are rooms of their own.
 class FrequencyView : public CompanionWindow {
     Q_OBJECT
 
@@ -45,11 +49,8 @@ public:
     QList<Label> labels() const;
     // Where each marker's label is drawn, in marker order.
     std::vector<PlacedLabel> marker_labels() const;
-
-    // The series branch as a Touchstone two-port with reference impedance
-    // z0, and that text written to a file; false, with why, if it was not.
-    QString touchstone_text(double z0) const;
-    bool save_touchstone(const QString& path, double z0, QString* error = nullptr) const;
+    // The series branch as Touchstone, copied or saved.
+    TouchstoneExport& touchstone() const { return *touchstone_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -63,18 +64,25 @@ protected:
 
 private:
     void copy_picture();
-    void copy_touchstone();
-    void ask_to_save_touchstone();
     QList<Label> tick_labels(const QRect& area) const;
+    Rect area_rect() const;
+    // The whole picture, and its parts in the order they are drawn.
     void paint(QPainter& p, bool for_copy);
+    void paint_grid(QPainter& p) const;
+    void paint_curve(QPainter& p) const;
+    void paint_markers(QPainter& p) const;
+    void paint_legend(QPainter& p) const;
+    void paint_read_out(QPainter& p) const;
     void lay_out();
     QColor colour(Kind kind) const;
+    QColor grid_colour() const;
 
     Plot plot_{};
     QRect area_;  // where the plot is drawn, for the present size, font and ticks
     bool earlier_ = false;
     std::optional<double> hover_;  // GHz under the mouse
     int chosen_ = -1;
+    TouchstoneExport* touchstone_;
 };
 
 }  // namespace velmarin

@@ -110,8 +110,8 @@ void check_plot(const velmarin::Calculation& c) {
     check(std::isfinite(plot.x_min) && std::isfinite(plot.x_max) && plot.x_min > 0 && plot.x_max > plot.x_min,
           "a reactance axis that is not one");
     for (const velmarin::Sample& s : plot.samples) {
-        const double x = velmarin::to_pixel(s.frequency, plot.f_min, plot.f_max, 0, 1000);
-        const double y = velmarin::to_pixel(s.magnitude, plot.x_min, plot.x_max, 1000, 0);
+        const double x = velmarin::LogScale{plot.f_min, plot.f_max, 0, 1000}.to_pixel(s.frequency);
+        const double y = velmarin::LogScale{plot.x_min, plot.x_max, 1000, 0}.to_pixel(s.magnitude);
         check(x >= -1000 && x <= 2000 && y >= -1000 && y <= 2000, "a sample beyond the plot's reach");
     }
     for (const velmarin::Tick& t : plot.f_ticks) text_ok(t.label, "a tick label with a non-number");

@@ -86,13 +86,15 @@ TEST(Plot, MapsValuesToPixelsAndBackLogarithmically) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        EXPECT_NEAR(to_pixel(c.value, c.lo, c.hi, c.p0, c.p1), c.pixel, 1e-9);
+        const LogScale scale{c.lo, c.hi, c.p0, c.p1};
+        EXPECT_NEAR(scale.to_pixel(c.value), c.pixel, 1e-9);
         if (c.value >= c.lo && c.value <= c.hi) {
-            EXPECT_NEAR(from_pixel(c.pixel, c.lo, c.hi, c.p0, c.p1), c.value, 1e-12 * c.value);
+            EXPECT_NEAR(scale.from_pixel(c.pixel), c.value, 1e-12 * c.value);
         }
     }
-    EXPECT_NEAR(to_pixel(std::nan(""), 0.1, 100, 10, 610), -590, 1e-9);
-    EXPECT_EQ(from_pixel(-5, 0.1, 100, 10, 610), 0.1);  // outside the pixels: at the axis's end
+    const LogScale axis{0.1, 100, 10, 610};
+    EXPECT_NEAR(axis.to_pixel(std::nan("")), -590, 1e-9);
+    EXPECT_EQ(axis.from_pixel(-5), 0.1);  // outside the pixels: at the axis's end
 }
 
 // Left and Right go by frequency, whichever side of the harmonics Fres is.
@@ -132,8 +134,8 @@ TEST(Plot, DrawsSensiblyAtTheEdges) {
         EXPECT_EQ(plot.samples.size(), 652u);  // every input that completes draws
         for (const Sample& s : plot.samples) {
             EXPECT_FALSE(std::isnan(s.magnitude));
-            for (const double p : {to_pixel(s.frequency, plot.f_min, plot.f_max, 0, 600),
-                                   to_pixel(s.magnitude, plot.x_min, plot.x_max, 400, 0)})
+            for (const double p : {LogScale{plot.f_min, plot.f_max, 0, 600}.to_pixel(s.frequency),
+                                   LogScale{plot.x_min, plot.x_max, 400, 0}.to_pixel(s.magnitude)})
                 EXPECT_TRUE(p >= -600 && p <= 1200) << p;
         }
         EXPECT_FALSE(plot.description.empty());

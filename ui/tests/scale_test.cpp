@@ -411,8 +411,8 @@ private slots:
                 }
                 const velmarin::Rect& r = placed[i].rect;
                 int inked = 0;
-                for (int y = r.y; y < r.bottom(); ++y)
-                    for (int x = r.x; x < r.right(); ++x) inked += image.pixelColor(x, y).lightness() < 100;
+                for (int y = r.y; y <= r.bottom(); ++y)
+                    for (int x = r.x; x <= r.right(); ++x) inked += image.pixelColor(x, y).lightness() < 100;
                 QVERIFY2(inked > 20, m.label.c_str());
             }
             // The dip: the curve's lowest point lies at the Fres line.

@@ -17,6 +17,7 @@
 #endif
 
 #include "frequencyview.h"
+#include "view_export.h"
 #include "window_fixture.h"
 
 namespace velmarin {
@@ -148,7 +149,7 @@ private slots:
         QApplication::clipboard()->clear();
         QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         const QString copied = QApplication::clipboard()->text();
-        QCOMPARE(copied, view->touchstone_text(50));
+        QCOMPARE(copied, view->touchstone().text(50));
         QVERIFY(copied.contains("\n# GHz S RI R 50\n"));
 
         QTemporaryDir folder;
@@ -174,7 +175,7 @@ private slots:
         QMetaObject::invokeMethod(dialog, "accept");
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), view->touchstone_text(75).toUtf8());
+        QCOMPARE(saved.readAll(), view->touchstone().text(75).toUtf8());
         view->close();
     }
 
@@ -214,7 +215,7 @@ private slots:
         };
         for (const auto& c : cases) {
             QString error;
-            QVERIFY(!view->save_touchstone(c.path, 50, &error));
+            QVERIFY(!view->touchstone().save(c.path, 50, &error));
             QCOMPARE(error, c.says);
         }
         QCOMPARE(QDir(full).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"filler"});
@@ -222,7 +223,7 @@ private slots:
         // Where there is room, it is saved.
         QVERIFY(umount(QFile::encodeName(full).constData()) == 0);
         QString error;
-        QVERIFY2(view->save_touchstone(full + "/branch.s2p", 50, &error), qPrintable(error));
+        QVERIFY2(view->touchstone().save(full + "/branch.s2p", 50, &error), qPrintable(error));
         umount(QFile::encodeName(read_only).constData());
         view->close();
 #endif
