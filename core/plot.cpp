@@ -222,6 +222,60 @@ double distance(Point p, const Rect& r) {
     return std::hypot(dx, dy);
 }
 
+// The squared distance of the point (px, py) from the segment a to b.
+double squared_distance(double px, double py, Point a, Point b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
+    const double t = length > 0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / length, 0.0, 1.0) : 0;
+    const double ex = a.x + t * dx - px, ey = a.y + t * dy - py;
+    return ex * ex + ey * ey;
+}
+
+// The pixels of `area` that the curve inks, or comes within `padding` of,
+// counted so that any rectangle's count is four look-ups: a summed-area
+// table, as a plotting library masks what its labels must not cover.
+class Ink {
+public:
+    Ink(const std::vector<Point>& curve, const Rect& area, double reach)
+        : area_(area), sum_(std::size_t(area.w + 1) * std::size_t(area.h + 1), 0) {
+        if (area.empty()) return;
+        std::vector<unsigned char> inked(std::size_t(area.w) * std::size_t(area.h), 0);
+        const double r2 = reach * reach;
+        for (std::size_t i = 1; i < curve.size(); ++i) {
+            const Point a = curve[i - 1], b = curve[i];
+            // Each pixel whose centre lies within reach, in the segment's box.
+            const int x0 = std::max(area.x, int(std::floor(std::min(a.x, b.x) - reach)));
+            const int x1 = std::min(area.right(), int(std::ceil(std::max(a.x, b.x) + reach)));
+            const int y0 = std::max(area.y, int(std::floor(std::min(a.y, b.y) - reach)));
+            const int y1 = std::min(area.bottom(), int(std::ceil(std::max(a.y, b.y) + reach)));
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    if (squared_distance(x + 0.5, y + 0.5, a, b) <= r2)
+                        inked[std::size_t(y - area.y) * std::size_t(area.w) + std::size_t(x - area.x)] = 1;
+        }
+        const std::size_t stride = std::size_t(area.w) + 1;
+        for (int y = 0; y < area.h; ++y)
+            for (int x = 0; x < area.w; ++x)
+                sum_[std::size_t(y + 1) * stride + std::size_t(x + 1)] =
+                    inked[std::size_t(y) * std::size_t(area.w) + std::size_t(x)] +
+                    sum_[std::size_t(y) * stride + std::size_t(x + 1)] +
+                    sum_[std::size_t(y + 1) * stride + std::size_t(x)] - sum_[std::size_t(y) * stride + std::size_t(x)];
+    }
+
+    // Whether any inked pixel lies in `r`, which lies inside the area.
+    bool touches(const Rect& r) const {
+        const std::size_t stride = std::size_t(area_.w) + 1;
+        const auto at = [&](int x, int y) {
+            return sum_[std::size_t(y - area_.y) * stride + std::size_t(x - area_.x)];
+        };
+        const int x1 = r.x + r.w, y1 = r.y + r.h;
+        return at(x1, y1) - at(r.x, y1) - at(x1, r.y) + at(r.x, r.y) > 0;
+    }
+
+private:
+    Rect area_;
+    std::vector<int> sum_;
+};
+
 }  // namespace
 
 Scales scales(const Plot& plot, const Rect& area) {
@@ -265,8 +319,9 @@ std::vector<PlacedLabel> place_labels(const Plot& plot, const Rect& area, const 
         else resonance = i;
     }
     if (resonance < n) taken.push_back(resonance_line(plot, area));
+    const Ink curve(curve_points(plot, area), area, curve_reach + padding);
     const auto free = [&](const Rect& r) {
-        if (!area.contains(r)) return false;
+        if (!area.contains(r) || curve.touches(r)) return false;
         return std::none_of(taken.begin(), taken.end(), [&](const Rect& t) { return grown(t, padding).intersects(r); });
     };
     const auto settle = [&](std::size_t i, const Rect& r, bool leader, bool fits) {

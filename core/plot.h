@@ -131,13 +131,17 @@ Point marker_point(const Plot& plot, const Rect& area, std::size_t marker);
 // in order (a view colours each run of one kind, but draws every segment).
 std::vector<Point> curve_points(const Plot& plot, const Rect& area);
 
+// How far from its line the curve's pen inks a pixel, its antialiasing
+// included: the view draws it 2 pixels wide.
+inline constexpr double curve_reach = 2;
+
 // The dot drawn at a marker, and the resonance's line, which no label covers.
 Rect marker_dot(Point at);
 Rect resonance_line(const Plot& plot, const Rect& area);
 
 // A rectangle for each marker's label, `widths[i]` wide and `height` high,
-// inside `area`: none over another, over a marker's dot or over the
-// resonance's line; beside its marker where there is room,
+// inside `area`: none over another, over a marker's dot, over the
+// resonance's line or over the curve; beside its marker where there is room,
 // else as near as there is, with a leader.
 std::vector<PlacedLabel> place_labels(const Plot& plot, const Rect& area, const std::vector<int>& widths, int height);
 

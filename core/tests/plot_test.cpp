@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "presentation.h"
 
@@ -191,17 +194,56 @@ TEST(Plot, ReadOutAndMarkersTable) {
     EXPECT_NE(table.find("\tpF\tCap\n"), std::string::npos);
 }
 
+// The distance between the segment a to b and the rectangle's pixels, the
+// square from (x, y) to (x + w, y + h); 0 where they meet. Apart, the
+// nearest points are an end of the segment or a corner of the rectangle.
+double segment_to_rect(Point a, Point b, const Rect& r) {
+    const double x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+    // Meeting: the part of the segment inside the square, by its parameter.
+    double t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    bool meets = true;
+    for (const auto& [p, q] :
+         {std::pair{-dx, a.x - x0}, std::pair{dx, x1 - a.x}, std::pair{-dy, a.y - y0}, std::pair{dy, y1 - a.y}}) {
+        if (p == 0) {
+            if (q < 0) meets = false;
+        } else if (p < 0) {
+            t0 = std::max(t0, q / p);
+        } else {
+            t1 = std::min(t1, q / p);
+        }
+    }
+    if (meets && t0 <= t1) return 0;
+    const auto to_square = [&](Point p) {
+        return std::hypot(std::max({x0 - p.x, 0.0, p.x - x1}), std::max({y0 - p.y, 0.0, p.y - y1}));
+    };
+    const auto to_segment = [&](double px, double py) {
+        const double length = dx * dx + dy * dy;
+        const double t = length > 0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / length, 0.0, 1.0) : 0;
+        return std::hypot(a.x + t * dx - px, a.y + t * dy - py);
+    };
+    return std::min(
+        {to_square(a), to_square(b), to_segment(x0, y0), to_segment(x1, y0), to_segment(x0, y1), to_segment(x1, y1)});
+}
+
 // Where the labels go, at the view's smallest, default and a large size,
-// for inputs whose markers crowd: none over another, over a marker's dot
-// or over the resonance's line, all inside the plot; a leader only where
-// the label had to move away.
-TEST(LabelPlacement, KeepsLabelsApartAndInside) {
+// for inputs whose markers crowd or whose curve runs where a label would
+// stand: none over another, over a marker's dot, over the resonance's line
+// or over the curve's ink (its 2-pixel pen reaches a pixel whose square
+// lies within 1 of the line), all inside the plot; a leader only where the
+// label had to move away.
+TEST(LabelPlacement, KeepsLabelsApartInsideAndOffTheCurve) {
     const struct {
         Inputs inputs;
         const char* what;
     } cases[] = {
-        {{1.9, 0.12, 3.0}, "the worked example"},           {{0.01, 0.12, 3.0}, "Fo 10 MHz: three labels in one pile"},
-        {{2.4, 2.2, 1.5}, "2.4 GHz, Ls 2.2 nH, Cs 1.5 pF"}, {{8.388202160501809, 0.12, 3.0}, "Fo at Fres"},
+        {{1.9, 0.12, 3.0}, "the worked example"},
+        {{5, 0.12, 3.0}, "Fo 5 GHz"},
+        {{10, 0.12, 3.0}, "Fo 10 GHz"},
+        {{0.433, 0.12, 3.0}, "Fo 0.433 GHz"},
+        {{2.4, 2.2, 1.5}, "2.4 GHz, Ls 2.2 nH, Cs 1.5 pF"},
+        {{0.01, 0.12, 3.0}, "Fo 10 MHz: three labels in one pile"},
+        {{8.388202160501809, 0.12, 3.0}, "Fo at Fres"},
         {{9e306, 0.12, 3.0}, "an axis no double spans"},
     };
     const int height = 15;
@@ -220,6 +262,13 @@ TEST(LabelPlacement, KeepsLabelsApartAndInside) {
             const std::vector<PlacedLabel> placed = place_labels(plot, area, widths, height);
             ASSERT_EQ(placed.size(), plot.markers.size());
             const Rect line = resonance_line(plot, area);
+            // The curve as drawn: every sample's point, in the plot's axes.
+            std::vector<Point> curve;
+            for (const Sample& s : plot.samples)
+                curve.push_back({LogScale{plot.f_min, plot.f_max, double(area.x), double(area.x + area.w - 1)}.to_pixel(
+                                     s.frequency),
+                                 LogScale{plot.x_min, plot.x_max, double(area.y + area.h - 1), double(area.y)}.to_pixel(
+                                     s.magnitude)});
             for (std::size_t i = 0; i < placed.size(); ++i) {
                 const Rect& r = placed[i].rect;
                 SCOPED_TRACE(plot.markers[i].label);
@@ -235,6 +284,10 @@ TEST(LabelPlacement, KeepsLabelsApartAndInside) {
                         EXPECT_FALSE(r.intersects(marker_dot(marker_point(plot, area, j)))) << plot.markers[j].name;
                     }
                 }
+                double nearest = 1e9;
+                for (std::size_t k = 1; k < curve.size(); ++k)
+                    nearest = std::min(nearest, segment_to_rect(curve[k - 1], curve[k], r));
+                EXPECT_GE(nearest, 1.0) << "the curve runs through the label";
                 if (!placed[i].leader && plot.markers[i].effective) {
                     const Point p = marker_point(plot, area, i);
                     EXPECT_LT(std::fabs(r.x + r.w / 2.0 - p.x), r.w / 2.0 + 30);

@@ -113,6 +113,52 @@ private slots:
         QTRY_VERIFY(!view->isVisible());
     }
 
+    // The markers' labels stand off the curve as the view draws it: no pixel
+    // of the curve's colours, nor of their blend with the background, inside
+    // a label's rectangle, for inputs whose curve runs where a label would
+    // stand, at the view's smallest, default and a large size.
+    void labelsStandOffTheDrawnCurve_data() {
+        QTest::addColumn<QString>("freq");
+        QTest::addColumn<QString>("ls");
+        QTest::addColumn<QString>("cs");
+        QTest::newRow("the worked example") << qstring(example::freq) << qstring(example::ls) << qstring(example::cs);
+        QTest::newRow("Fo 5 GHz") << "5" << qstring(example::ls) << qstring(example::cs);
+        QTest::newRow("Fo 10 GHz") << "10" << qstring(example::ls) << qstring(example::cs);
+        QTest::newRow("Fo 0.433 GHz") << "0.433" << qstring(example::ls) << qstring(example::cs);
+        QTest::newRow("2.4 GHz, Ls 2.2 nH, Cs 1.5 pF") << "2.4"
+                                                       << "2.2"
+                                                       << "1.5";
+    }
+
+    void labelsStandOffTheDrawnCurve() {
+        calculate_row();
+        QVERIFY(messages().isEmpty());
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
+        FrequencyView* view = form->frequency_view();
+        QTRY_VERIFY(view->isVisible());
+        for (const QSize size : {QSize(480, 300), QSize(640, 400), QSize(1280, 800)}) {
+            view->resize(size);
+            const QImage image = view->grab().toImage().scaled(view->size());
+            const std::vector<PlacedLabel> placed = view->marker_labels();
+            for (std::size_t i = 0; i < placed.size(); ++i) {
+                const Rect& r = placed[i].rect;
+                int coloured = 0;
+                for (int y = r.y; y <= r.bottom(); ++y)
+                    for (int x = r.x; x <= r.right(); ++x) {
+                        const QColor c = image.pixelColor(x, y);
+                        coloured +=
+                            std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 16;
+                    }
+                QVERIFY2(coloured == 0, qPrintable(QString("%1 at %2x%3: %4 pixels of the curve")
+                                                       .arg(qstring(view->plot().markers[i].label))
+                                                       .arg(size.width())
+                                                       .arg(size.height())
+                                                       .arg(coloured)));
+            }
+        }
+        view->close();
+    }
+
     // F2 before any Calculate, with inputs that do not calculate: the view
     // says that it has nothing to draw and why, and draws the first run
     // that completes.
