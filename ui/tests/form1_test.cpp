@@ -30,6 +30,17 @@ private slots:
     void init() { open_window(); }
     void cleanup() { form.reset(); }
 
+    // A fixed-size tool window titled "Velmarin" with a close box only,
+    // which is the whole program.
+    void windowIsAFixedToolWindow() {
+        QCOMPARE(form->windowTitle(), QString("Velmarin"));
+        const Qt::WindowFlags flags = form->windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(form->testAttribute(Qt::WA_QuitOnClose));
+    }
+
     void calculationAndDesignAgreeOnNames() {
         // The calculation names the result boxes and the inputs' captions; the
         // stored design must have the same.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What depends on the screen's scale, run at 1x, 1.5x and 2x: the window's
 // geometry and icon, the picture's drawing, texts fitted to their boxes,
-// contrast measured in device pixels, and the view's drawing.
+// contrast measured in device pixels, and the view's drawing. What does
+// not depend on it is tested once, in the room it belongs to.
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -25,19 +26,14 @@ private slots:
     void init() { open_window(); }
     void cleanup() { form.reset(); }
 
+    // The window's size in logical pixels at every scale, and its icon the
+    // sharpest for the screen's scale.
     void window() {
-        QCOMPARE(form->windowTitle(), QString("Velmarin"));
         QCOMPARE(form->size(), window_size);
         QCOMPARE(form->minimumSize(), window_size);
         QCOMPARE(form->maximumSize(), window_size);
-        const Qt::WindowFlags flags = form->windowFlags();
-        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
-        QVERIFY(flags & Qt::WindowCloseButtonHint);
-        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QVERIFY(form->testAttribute(Qt::WA_QuitOnClose));
         QVERIFY(!form->windowIcon().isNull());
         QCOMPARE(form->windowIcon().availableSizes(), (QList<QSize>{QSize(32, 32), QSize(64, 64)}));
-        // The sharpest for the screen's scale.
         const qreal scale = form->devicePixelRatio();
         QCOMPARE(form->windowIcon().pixmap(QSize(32, 32), scale).size(), QSize(32, 32) * scale);
     }
@@ -336,52 +332,6 @@ private slots:
         expect_texts(default_results);
     }
 
-    // Earlier results stay readable in light and dark palettes, marked by a
-    // muted colour, italics and a note; an empty box carries no mark.
-    void earlierResultsAreMarkedAndReadable_data() {
-        QTest::addColumn<QColor>("text");
-        QTest::addColumn<QColor>("base");
-        QTest::newRow("light") << QColor(Qt::black) << QColor(Qt::white);
-        QTest::newRow("dark") << QColor(0xef, 0xf0, 0xf1) << QColor(0x23, 0x26, 0x29);
-        QTest::newRow("dark grey on grey") << QColor(0x30, 0x30, 0x30) << QColor(0xd0, 0xd0, 0xd0);
-    }
-
-    void earlierResultsAreMarkedAndReadable() {
-        QFETCH(QColor, text);
-        QFETCH(QColor, base);
-        QPalette palette = QApplication::palette();
-        palette.setColor(QPalette::Text, text);
-        palette.setColor(QPalette::Base, base);
-        const QPalette original = QApplication::palette();
-        QApplication::setPalette(palette);
-
-        // A first run that fails leaves empty boxes, which need no note.
-        type_into("Ls_txt", "0");
-        press_calculate();
-        dismiss_messages();
-        QVERIFY(!is_stale("Fres_txt"));
-        QCOMPARE(box("Fres_txt")->toolTip(), QString());
-
-        type_into("Ls_txt", "0.12");
-        press_calculate();
-        type_into("Ls_txt", "0");
-        press_calculate();
-        dismiss_messages();
-        TextBox* stale = box("Fres_txt");
-        QVERIFY(stale->is_stale());
-        QVERIFY(stale->font().italic());
-        QVERIFY(!box("fo_txt")->font().italic());
-        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            const QColor shown = stale->palette().color(group, QPalette::Text);
-            const QColor background = stale->palette().color(group, QPalette::Base);
-            QVERIFY2(colour::contrast(shown, background) >= 4.5,
-                     qPrintable(QString::number(colour::contrast(shown, background))));
-            QVERIFY(shown != box("fo_txt")->palette().color(group, QPalette::Text));
-        }
-        QVERIFY(tooltip("Fres_txt").contains("earlier result"));
-        QApplication::setPalette(original);
-    }
-
     // Where plots go wrong unseen: the dip at the Fres line, each marker on
     // the curve, the two colours on their sides of Fres, and labels that
     // neither overlap nor leave the window, at any size.
@@ -445,99 +395,6 @@ private slots:
                              qPrintable(labels[i].text + " " + labels[j].text));
             }
         }
-        // The keyboard moves from marker to marker with the read-out.
-        view->activateWindow();
-        QTest::keyClick(view, Qt::Key_Right);
-        QVERIFY(view->read_out_text().startsWith("Fo: 1.900 GHz, X = -26.49 \u03A9, 3.162 pF, capacitive"));
-        for (int i = 0; i < 3; ++i) QTest::keyClick(view, Qt::Key_Right);
-        QCOMPARE(view->read_out_text(), QString("Fres: 8.388 GHz, X = 0 \u03A9, resonance"));
-        QTest::keyClick(view, Qt::Key_Right);
-        QCOMPARE(view->chosen_marker(), 0);
-        QTest::keyClick(view, Qt::Key_Left);
-        QCOMPARE(view->chosen_marker(), 3);
-        // The mouse shows a read-out where it is.
-        const QPointF over = view->point_of(1.0, 1);
-        QMouseEvent move(QEvent::MouseMove, over, view->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &move);
-        QVERIFY2(view->read_out_text().contains(QRegularExpression("^(99\\d\\.\\d MHz|1\\.00\\d GHz), X = -\\d")),
-                 qPrintable(view->read_out_text()));
-        // Ctrl+C: the picture and the markers' table.
-        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        QVERIFY(data->hasImage());
-        QCOMPARE(data->text(), qstring(velmarin::markers_table(view->plot())));
-        // A screen reader gets the title, what is plotted, and the markers.
-        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
-        QCOMPARE(a->text(QAccessible::Name), QString("Velmarin: across frequency"));
-        QVERIFY(a->text(QAccessible::Description).startsWith("The magnitude of the net reactance"));
-        QCOMPARE(a->childCount(), 4);
-        QVERIFY(a->child(0)->text(QAccessible::Name).startsWith("Fo: 1.900 GHz, X = -26.49 \u03A9, 3.162 pF"));
-        QCOMPARE(a->child(3)->role(), QAccessible::ListItem);
-        image_for_readme(view);
-    }
-
-    // Inputs that complete but whose axes no double spans: the view draws
-    // them, with finite coordinates, in a frame's time, and says nothing
-    // that is not a number.
-    void viewAtInputsPastAnAxisRange_data() {
-        QTest::addColumn<QString>("freq");
-        QTest::addColumn<QString>("ls");
-        QTest::addColumn<QString>("cs");
-        QTest::newRow("Fo 9e306") << "9e306"
-                                  << "0.12"
-                                  << "3.0";
-        QTest::newRow("Fo 1e-300, Ls 1e-300, Cs 1") << "1e-300"
-                                                    << "1e-300"
-                                                    << "1";
-        QTest::newRow("Fo 1e-302") << "1e-302"
-                                   << "0.12"
-                                   << "3.0";
-    }
-
-    void viewAtInputsPastAnAxisRange() {
-        calculate_row();
-        QVERIFY(messages().isEmpty());
-        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
-        FrequencyView* view = form->frequency_view();
-        QTRY_VERIFY(view->isVisible());
-        QVERIFY(view->plot().samples.size() > 600);
-        const auto no_non_number = [](const QString& text) {
-            static const QRegularExpression non_number("\\b(inf|nan)\\b");
-            return !text.contains(non_number);
-        };
-        QElapsedTimer timer;
-        for (const QSize size : {QSize(480, 300), QSize(640, 400)}) {
-            view->resize(size);
-            timer.start();
-            view->repaint();
-            qInfo("repainted at %dx%d in %lld ms", size.width(), size.height(), timer.elapsed());
-            for (const velmarin::PlacedLabel& l : view->marker_labels()) QVERIFY(l.fits);
-        }
-        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
-        for (int i = 0; i < a->childCount(); ++i) {
-            QVERIFY(view->geometry().adjusted(-10, -10, 10, 10).contains(a->child(i)->rect()));
-            QVERIFY2(no_non_number(a->child(i)->text(QAccessible::Name)),
-                     qPrintable(a->child(i)->text(QAccessible::Name)));
-        }
-        view->activateWindow();
-        for (int i = 0; i < 5; ++i) {
-            QTest::keyClick(view, Qt::Key_Right);
-            QVERIFY2(no_non_number(view->read_out_text()), qPrintable(view->read_out_text()));
-        }
-        const QRect area = view->plot_area();
-        for (const QPoint at : {area.topLeft(), area.center(), area.bottomRight()}) {
-            QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(view, &move);
-            view->repaint();
-            QVERIFY2(no_non_number(view->read_out_text()), qPrintable(view->read_out_text()));
-        }
-        view->close();
-    }
-
-    // Saved where VELMARIN_VIEW_PICTURE says, to look at.
-    static void image_for_readme(QWidget* view) {
-        if (qEnvironmentVariableIsSet("VELMARIN_VIEW_PICTURE"))
-            view->grab().save(qEnvironmentVariable("VELMARIN_VIEW_PICTURE"));
     }
 
     void scalesWithTheDesktop() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The boxes' own behaviour in the window: texts of any length pasted or
-// typed, and the refusal of those past the longest a box takes.
+// The boxes' own behaviour in the window: earlier results marked and
+// readable, texts of any length pasted or typed, and the refusal of those
+// past the longest a box takes.
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +25,52 @@ class TextBoxTest : public QObject, WindowFixture {
 private slots:
     void init() { open_window(); }
     void cleanup() { form.reset(); }
+
+    // Earlier results stay readable in light and dark palettes, marked by a
+    // muted colour, italics and a note; an empty box carries no mark.
+    void earlierResultsAreMarkedAndReadable_data() {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("base");
+        QTest::newRow("light") << QColor(Qt::black) << QColor(Qt::white);
+        QTest::newRow("dark") << QColor(0xef, 0xf0, 0xf1) << QColor(0x23, 0x26, 0x29);
+        QTest::newRow("dark grey on grey") << QColor(0x30, 0x30, 0x30) << QColor(0xd0, 0xd0, 0xd0);
+    }
+
+    void earlierResultsAreMarkedAndReadable() {
+        QFETCH(QColor, text);
+        QFETCH(QColor, base);
+        QPalette palette = QApplication::palette();
+        palette.setColor(QPalette::Text, text);
+        palette.setColor(QPalette::Base, base);
+        const QPalette original = QApplication::palette();
+        QApplication::setPalette(palette);
+
+        // A first run that fails leaves empty boxes, which need no note.
+        type_into("Ls_txt", "0");
+        press_calculate();
+        dismiss_messages();
+        QVERIFY(!is_stale("Fres_txt"));
+        QCOMPARE(box("Fres_txt")->toolTip(), QString());
+
+        type_into("Ls_txt", "0.12");
+        press_calculate();
+        type_into("Ls_txt", "0");
+        press_calculate();
+        dismiss_messages();
+        TextBox* stale = box("Fres_txt");
+        QVERIFY(stale->is_stale());
+        QVERIFY(stale->font().italic());
+        QVERIFY(!box("fo_txt")->font().italic());
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor shown = stale->palette().color(group, QPalette::Text);
+            const QColor background = stale->palette().color(group, QPalette::Base);
+            QVERIFY2(colour::contrast(shown, background) >= 4.5,
+                     qPrintable(QString::number(colour::contrast(shown, background))));
+            QVERIFY(shown != box("fo_txt")->palette().color(group, QPalette::Text));
+        }
+        QVERIFY(tooltip("Fres_txt").contains("earlier result"));
+        QApplication::setPalette(original);
+    }
 
     void pastesOfAnyLengthAreReadWhole() {
         // Longer than a line edit keeps by default; the number ends in "e-3".

@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The view across frequency as the window opens and feeds it: beside the
-// window, before any run, its Touchstone export and its memory over many runs.
+// window, before any run, its labels off the curve, its read-out, copy and
+// screen reader's view, inputs at the edge of a double's range, its
+// Touchstone export and its memory over many runs.
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -155,6 +161,103 @@ private slots:
                                                        .arg(size.height())
                                                        .arg(coloured)));
             }
+        }
+        view->close();
+    }
+
+    // Left and Right step from marker to marker with the read-out, the
+    // mouse shows one where it points, Ctrl+C copies the picture and the
+    // markers' table, and a screen reader gets the title, what is plotted
+    // and the markers.
+    void viewReadsOutCopiesAndSpeaks() {
+        press_calculate();
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
+        FrequencyView* view = form->frequency_view();
+        QTRY_VERIFY(view->isVisible());
+        // The keyboard moves from marker to marker with the read-out.
+        view->activateWindow();
+        QTest::keyClick(view, Qt::Key_Right);
+        QVERIFY(view->read_out_text().startsWith("Fo: 1.900 GHz, X = -26.49 \u03A9, 3.162 pF, capacitive"));
+        for (int i = 0; i < 3; ++i) QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(view->read_out_text(), QString("Fres: 8.388 GHz, X = 0 \u03A9, resonance"));
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(view->chosen_marker(), 0);
+        QTest::keyClick(view, Qt::Key_Left);
+        QCOMPARE(view->chosen_marker(), 3);
+        // The mouse shows a read-out where it is.
+        const QPointF over = view->point_of(1.0, 1);
+        QMouseEvent move(QEvent::MouseMove, over, view->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QVERIFY2(view->read_out_text().contains(QRegularExpression("^(99\\d\\.\\d MHz|1\\.00\\d GHz), X = -\\d")),
+                 qPrintable(view->read_out_text()));
+        // Ctrl+C: the picture and the markers' table.
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data->hasImage());
+        QCOMPARE(data->text(), qstring(velmarin::markers_table(view->plot())));
+        // A screen reader gets the title, what is plotted, and the markers.
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
+        QCOMPARE(a->text(QAccessible::Name), QString("Velmarin: across frequency"));
+        QVERIFY(a->text(QAccessible::Description).startsWith("The magnitude of the net reactance"));
+        QCOMPARE(a->childCount(), 4);
+        QVERIFY(a->child(0)->text(QAccessible::Name).startsWith("Fo: 1.900 GHz, X = -26.49 \u03A9, 3.162 pF"));
+        QCOMPARE(a->child(3)->role(), QAccessible::ListItem);
+    }
+
+    // Inputs that complete but whose axes no double spans: the view draws
+    // them, with finite coordinates, in a frame's time, and says nothing
+    // that is not a number.
+    void viewAtInputsPastAnAxisRange_data() {
+        QTest::addColumn<QString>("freq");
+        QTest::addColumn<QString>("ls");
+        QTest::addColumn<QString>("cs");
+        QTest::newRow("Fo 9e306") << "9e306"
+                                  << "0.12"
+                                  << "3.0";
+        QTest::newRow("Fo 1e-300, Ls 1e-300, Cs 1") << "1e-300"
+                                                    << "1e-300"
+                                                    << "1";
+        QTest::newRow("Fo 1e-302") << "1e-302"
+                                   << "0.12"
+                                   << "3.0";
+    }
+
+    void viewAtInputsPastAnAxisRange() {
+        calculate_row();
+        QVERIFY(messages().isEmpty());
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
+        FrequencyView* view = form->frequency_view();
+        QTRY_VERIFY(view->isVisible());
+        QVERIFY(view->plot().samples.size() > 600);
+        const auto no_non_number = [](const QString& text) {
+            static const QRegularExpression non_number("\\b(inf|nan)\\b");
+            return !text.contains(non_number);
+        };
+        QElapsedTimer timer;
+        for (const QSize size : {QSize(480, 300), QSize(640, 400)}) {
+            view->resize(size);
+            timer.start();
+            view->repaint();
+            qInfo("repainted at %dx%d in %lld ms", size.width(), size.height(), timer.elapsed());
+            for (const velmarin::PlacedLabel& l : view->marker_labels()) QVERIFY(l.fits);
+        }
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
+        for (int i = 0; i < a->childCount(); ++i) {
+            QVERIFY(view->geometry().adjusted(-10, -10, 10, 10).contains(a->child(i)->rect()));
+            QVERIFY2(no_non_number(a->child(i)->text(QAccessible::Name)),
+                     qPrintable(a->child(i)->text(QAccessible::Name)));
+        }
+        view->activateWindow();
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(view, Qt::Key_Right);
+            QVERIFY2(no_non_number(view->read_out_text()), qPrintable(view->read_out_text()));
+        }
+        const QRect area = view->plot_area();
+        for (const QPoint at : {area.topLeft(), area.center(), area.bottomRight()}) {
+            QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &move);
+            view->repaint();
+            QVERIFY2(no_non_number(view->read_out_text()), qPrintable(view->read_out_text()));
         }
         view->close();
     }
