@@ -157,13 +157,14 @@ private slots:
     // still copies its exact text.
     void copyAllResults() {
         press_calculate();
-        const velmarin::Outcome out = velmarin::calculate_texts(example::freq, example::ls, example::cs);
-        const velmarin::Table table = velmarin::results_table(out, {}, utf8(QLocale().decimalPoint()));
+        // Numbers with the user's decimal separator, as a spreadsheet of the
+        // locale reads them.
+        const QString table = qstring(example::copied_table).replace(".", QLocale().decimalPoint());
         QApplication::clipboard()->clear();
         QTest::keyClick(box("Cs_txt"), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         const QMimeData* data = QApplication::clipboard()->mimeData();
         QVERIFY(data);
-        QCOMPARE(data->text(), qstring(table.text));
+        QCOMPARE(data->text(), table);
         QVERIFY(data->hasHtml());
         QVERIFY(data->html().contains("<table>"));
         QVERIFY(data->html().contains("x:num=\"3.1622"));
@@ -212,7 +213,7 @@ private slots:
                 if (a->text() == "Copy all results") entry = a;
             QVERIFY2(entry, name);
             entry->trigger();
-            QCOMPARE(QApplication::clipboard()->text(), qstring(table.text));
+            QCOMPARE(QApplication::clipboard()->text(), table);
         }
         box("eff_txt")->setFocus();
         box("eff_txt")->selectAll();
@@ -239,8 +240,7 @@ private slots:
     void summaryOnTheButton() {
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(calc());
         press_calculate();
-        QCOMPARE(button->text(QAccessible::Description),
-                 qstring(velmarin::summary(velmarin::calculate_texts(example::freq, example::ls, example::cs))));
+        QCOMPARE(button->text(QAccessible::Description), qstring(example::summary));
         QVERIFY(button->text(QAccessible::Description).startsWith("Resonance 8.39 GHz. At 1.90 GHz 3.16 pF"));
         type_into("Ls_txt", "0");
         press_calculate();

@@ -79,7 +79,16 @@ private slots:
         QCOMPARE(box("freq_txt")->text(), long_number);
         press_calculate();
         QVERIFY(messages().isEmpty());
-        expect_texts(core_results("0.0019", "0.12", "3.0"));
+        expect_texts({{"fo_txt", "  0.00"},
+                      {"fo2_txt", "  0.00"},
+                      {"fo3_txt", "  0.01"},
+                      {"Fres_txt", "  8.39"},
+                      {"eff_txt", "  3.00 pF"},
+                      {"LC_txt", " Cap"},
+                      {"eff2_txt", "  3.00 pF"},
+                      {"LC2_txt", " Cap"},
+                      {"eff3_txt", "  3.00 pF"},
+                      {"LC3_txt", " Cap"}});
 
         // 100 kB that is no number, the longest text a box takes: a message
         // of normal size, on the screen.

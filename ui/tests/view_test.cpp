@@ -274,8 +274,10 @@ private slots:
         QVERIFY(messages().isEmpty());
         QVERIFY(view->plot().samples.empty());
         QVERIFY(view->plot().markers.empty());
-        const velmarin::Outcome out = velmarin::calculate_texts(example::freq, "0", example::cs);
-        QCOMPARE(qstring(view->plot().description), "Nothing to draw yet: " + qstring(out.failure->message));
+        QCOMPARE(
+            qstring(view->plot().description),
+            QString("Nothing to draw yet: The resonant frequency cannot be computed because Ls (nH) is 0. Enter an "
+                    "inductance other than 0."));
         QCOMPARE(view->accessibleDescription(), qstring(view->plot().description));
         QVERIFY(view->read_out_text().isEmpty());
         QTest::mouseMove(view, view->plot_area().center());
