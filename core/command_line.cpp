@@ -171,8 +171,10 @@ std::string usage_text() {
            alternatives(built_platforms) +
            ". Every other is refused, and\n"
            "so are QT_PLUGIN_PATH, QT_QPA_PLATFORM_PLUGIN_PATH, QT_QPA_GENERIC_PLUGINS\n"
-           "and a QT_QPA_PLATFORM that names another platform. velmarin reads and\n"
-           "writes no files or settings.\n"
+           "and a QT_QPA_PLATFORM that names another platform.\n"
+           "\n"
+           "velmarin reads no files and keeps no settings; the only file it writes is\n"
+           "a Touchstone file the view across frequency is asked to save.\n"
            "\n"
            "Exit status: 0 when the window was closed, or brought to the front;\n"
            "1 when no display could be opened; 2 for an argument or a variable it\n"
