@@ -120,27 +120,35 @@ private slots:
         expect_texts(default_results);
     }
 
-    // Each effective value's tooltip and description are the presentation's
-    // text, and a second run with other inputs adds what the box held.
+    // Each effective value's tooltip and description say what lies behind
+    // it, and a second run with other inputs adds what the box held. (The
+    // numbers from exact rational arithmetic on the same inputs, with
+    // Python's fractions.)
     void descriptionsSayWhatLiesBehindTheBoxes() {
-        const auto expected = [](std::string_view f, std::string_view cs, int k, const velmarin::Calculation* before) {
-            const velmarin::Outcome out = velmarin::calculate_texts(f, example::ls, cs);
-            return qstring(velmarin::effective_description(*out.calculation, k, before));
-        };
         press_calculate();
+        const QString defaults[] = {
+            "Net reactance at 1.900 GHz: -26.49 \u03A9\n3.162 pF, capacitive\nFo/Fres = 0.2265, below resonance\n"
+            "+1.054 % per % Cs, +0.05408 % per % Ls",
+            "Net reactance at 3.800 GHz: -11.10 \u03A9\n3.7747 pF, capacitive\n2\u00B7Fo/Fres = 0.4530, below "
+            "resonance\n"
+            "+1.258 % per % Cs, +0.2582 % per % Ls",
+            "Net reactance at 5.700 GHz: -5.010 \u03A9\n5.574 pF, capacitive\n3\u00B7Fo/Fres = 0.6795, below "
+            "resonance\n"
+            "+1.858 % per % Cs, +0.8579 % per % Ls",
+        };
         for (int k = 0; k < 3; ++k) {
             const QString name = result_box_names[int(velmarin::box_index(velmarin::Holds::effective, k))];
-            QCOMPARE(tooltip(name), expected(example::freq, example::cs, k, nullptr));
-            QCOMPARE(box(name)->accessibleDescription(), expected(example::freq, example::cs, k, nullptr));
+            QCOMPARE(tooltip(name), defaults[k]);
+            QCOMPARE(box(name)->accessibleDescription(), defaults[k]);
         }
         QCOMPARE(tooltip("Fres_txt"), QString("8.388 GHz"));
         QVERIFY(!tooltip("Fres_txt").contains("earlier"));
 
-        const velmarin::Calculation defaults =
-            *velmarin::calculate_texts(example::freq, example::ls, example::cs).calculation;
         type_into("Cs_txt", "3.1");
         press_calculate();
-        QCOMPARE(tooltip("eff_txt"), expected(example::freq, "3.1", 0, &defaults));
+        QCOMPARE(tooltip("eff_txt"),
+                 QString("Net reactance at 1.900 GHz: -25.59 \u03A9\n3.274 pF, capacitive\nFo/Fres = 0.2303, below "
+                         "resonance\n+1.056 % per % Cs, +0.05598 % per % Ls\nwas 3.162 pF: +3.520 %"));
         QVERIFY(tooltip("eff_txt").contains("\nwas 3.162 pF: +"));
         type_into("freq_txt", "10");
         press_calculate();

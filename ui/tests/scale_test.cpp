@@ -251,28 +251,75 @@ private slots:
 
     // Results of every length, up to the longest the calculation writes: each
     // box shows the whole text, drawn smaller if need be, or its start and an
-    // ellipsis; never a part of it as if it were the whole.
+    // ellipsis; never a part of it as if it were the whole. (The texts from
+    // Python's doubles and decimal rounding on the same operations.)
     void longResultsAreShownWholeOrMarked_data() {
         QTest::addColumn<QString>("freq");
         QTest::addColumn<QString>("ls");
         QTest::addColumn<QString>("cs");
-        const auto row = [](const char* name, const char* freq, const char* ls, const char* cs) {
-            QTest::newRow(name) << QString(freq) << QString(ls) << QString(cs);
+        QTest::addColumn<QStringList>("results");  // in writing order, as far as the run reaches
+        const auto row = [](const char* name, const char* freq, const char* ls, const char* cs,
+                            const QStringList& results) {
+            QTest::newRow(name) << QString(freq) << QString(ls) << QString(cs) << results;
         };
-        row("four integer digits, nH", "1.9", "1200", "3.0");
-        row("four integer digits, pF", "8.376", "0.12", "3.0");
-        row("five integer digits", "2.796", "0.12", "3.0");
-        row("1e15 nH", "1.9", "1e15", "3.0");
-        row("1e15 pF", "1.9", "0.12", "1e15");
-        row("longest effective values", "1.9", "1e305", "1e-300");
-        row("longest harmonics", "5e307", "1e-150", "1e-150");
+        // Past 2^53 a box shows the double's own integer digits: these of the
+        // effective values at Fo, 2 Fo and 3 Fo for Ls 1e305 and Cs 1e-300,
+        // and of 5e307, 2 x 5e307 and 3 x 5e307, as doubles.
+        const char* const digits[] = {
+            "999929832972922950493564601487615496954553902823244408414271937829323205740528285604798112258657"
+            "132533851684850638535028104933927360828752704830686819385898541891639336783645928302127852986922"
+            "398923500963426102232764187841175676185036657042543286493370423974011005948993413312125386166842"
+            "97793541035261952",
+            "999982458243230594610415415524259710207836138462727364830607276356495874982060041984960814708441"
+            "339610076471246769204447380860698451227643352193932738922216979647554833812544249376801385699499"
+            "830113305531461411960943088359421767758869368426907668401279922457712788289451535625552018060548"
+            "07641004380782592",
+            "999992203663658094926060566864364022124675465991626311779551499854243103429708188488599238763123"
+            "047767548801619553182455919482019757375612806696040848517109072358293909836584448175369849095649"
+            "100609506956045923956228852561174255251122207097113849351944644058633298709692116548997028437752"
+            "89389039971467264",
+            "500000000000000005489531814720227708702461548386559231684053414515787927024557457685816644892473"
+            "444495306248348605862578057951418715700441641535045990730230156358322514665135928487448497942795"
+            "216691922330825005892134488131064725888140455978933537290613919850858922075526459014466039366364"
+            "87442857715111559168",
+            "100000000000000001097906362944045541740492309677311846336810682903157585404911491537163328978494"
+            "688899061249669721172515611590283743140088328307009198146046031271664502933027185697489699588559"
+            "043338384466165001178426897626212945177628091195786707458122783970171784415105291802893207873272"
+            "974885715430223118336",
+            "150000000000000001646859544416068312610738464515967769505216024354736378107367237305744993467742"
+            "033348591874504581758773417385425614710132492460513797219069046907496754399540778546234549382838"
+            "565007576699247501767640346439319417766442136793680061187184175955257676622657937704339811809909"
+            "462328573145334677504",
+        };
+        const auto big = [&](int i, const char* unit = "") { return QString("  ") + digits[i] + ".00" + unit; };
+        row("four integer digits, nH", "1.9", "1200", "3.0",
+            {"  1.90", "  3.80", "  5.70", "  0.08", "  1197.66 nH", " Ind", "  1199.42 nH", " Ind", "  1199.74 nH",
+             " Ind"});
+        row("four integer digits, pF", "8.376", "0.12", "3.0",
+            {"  8.38", "  16.75", "  25.13", "  8.39", "  1031.90 pF", " Cap", "  0.09 nH", " Ind", "  0.11 nH",
+             " Ind"});
+        row("five integer digits", "2.796", "0.12", "3.0",
+            {"  2.80", "  5.59", "  8.39", "  8.39", "  3.37 pF", " Cap", "  5.40 pF", " Cap", "  62239.93 pF",
+             " Cap"});
+        row("1e15 nH", "1.9", "1e15", "3.0",
+            {"  1.90", "  3.80", "  5.70", "  0.00", "  999999999999997.60 nH", " Ind", "  999999999999999.50 nH",
+             " Ind", "  999999999999999.80 nH", " Ind"});
+        row("1e15 pF", "1.9", "0.12", "1e15",
+            {"  1.90", "  3.80", "  5.70", "  0.00", "  0.12 nH", " Ind", "  0.12 nH", " Ind", "  0.12 nH", " Ind"});
+        row("longest effective values", "1.9", "1e305", "1e-300",
+            {"  1.90", "  3.80", "  5.70", "  0.02", big(0, " nH"), " Ind", big(1, " nH"), " Ind", big(2, " nH"),
+             " Ind"});
+        // The run stops at the inductive reactance, 2 PI Fo being past a double's range.
+        row("longest harmonics", "5e307", "1e-150", "1e-150", {big(3), big(4), big(5)});
     }
 
     void longResultsAreShownWholeOrMarked() {
-        const auto [freq, ls, cs] = calculate_row();
+        calculate_row();
         dismiss_messages();
         // The boxes hold the calculation's texts exactly.
-        const Texts expected = core_results(utf8(freq), utf8(ls), utf8(cs));
+        QFETCH(QStringList, results);
+        Texts expected;
+        for (qsizetype i = 0; i < results.size(); ++i) expected.append({result_box_names[i], results[i]});
         QVERIFY(!expected.isEmpty());
         expect_texts(expected);
         calc()->setFocus();

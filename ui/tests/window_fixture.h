@@ -167,15 +167,6 @@ protected:
         box(name)->selectAll();
         QTest::keyClick(box(name), Qt::Key_V, Qt::ControlModifier);
     }
-    // The calculation's own texts for these inputs, for checks on inputs
-    // whose results nobody would write out by hand.
-    static Texts core_results(std::string_view f, std::string_view l, std::string_view c) {
-        Texts texts;
-        for (const velmarin::Write& w : velmarin::calculate_texts(f, l, c).writes)
-            texts.append({QString::fromLatin1(w.box.data(), qsizetype(w.box.size())), qstring(w.text)});
-        return texts;
-    }
-
     // The window opened as the program opens it, active.
     void open_window() {
         form = std::make_unique<Form1>();
