@@ -44,6 +44,10 @@ session() {
 
 case $command in
 start)
+    # A session an earlier run left (cut short, or a repeated run, which
+    # repeats this step and not the last) is ended first: removing its folder
+    # alone would leave its X server and wine server running for good.
+    [ -d "$dir" ] && bash "$0" stop "$dir"
     rm -rf "$dir"
     mkdir -p "$dir"
     # The X server outlives this step, on a display no other test's takes.
