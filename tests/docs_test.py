@@ -34,11 +34,15 @@ for field in ("Homepage", "Vcs-Browser"):
 if "<!-- Written by tools/fresh-root.sh" not in readme:
     failures.append("the README has no place for what tools/fresh-root.sh measured")
 
-MEASURED = re.compile(r"\b\d[\d,.]*\s?(?:bytes|GB|GiB)\b|\b\d[\d.]*\s?(?:minutes|min|hours)\b|"
+MEASURED = re.compile(r"\b\d[\d,.]*\s?(?:bytes|GB|GiB)\b|\b\d[\d.]*\s?(?:minutes|min|hours|ms|milliseconds|µs)(?!\w)|"
                       r"\b\d[\d,]*\s+packages\b|\b(?:about|some)\s+\w+\s+minutes\b", re.I)
 WRITTEN = re.compile(r"<!-- Written by tools/[\w.-]+.*?(?:<!-- End of what tools/[\w.-]+ wrote\. -->|\Z)", re.S)
 for path in ["README.md"] + sorted(os.path.relpath(p, source) for p in glob.glob(os.path.join(source, "docs", "*.md"))):
     text = read(path)
+    # What a tool wrote is read as text: a terminal's colour codes in it
+    # show as litter on every page that renders it.
+    if "\x1b" in text:
+        failures.append(f"{path}: holds terminal escape codes (a tool's coloured output): write it uncoloured")
     by_hand = WRITTEN.sub("", text)
     for line in by_hand.splitlines():
         for figure in MEASURED.findall(line):

@@ -50,20 +50,20 @@ anyone would write it (\`BM_Straightforward_…\`: \`from_chars\` in, \`to_chars
 the shortest-decimal rounding). Medians of 30 interleaved repetitions; the last line is the ratio of the two
 default-input medians." \
         "$build/bench/velmarin_core_bench" --benchmark_repetitions=30 --benchmark_enable_random_interleaving=true \
-        --benchmark_report_aggregates_only=true
+        --benchmark_report_aggregates_only=true --benchmark_color=false
     section "The windows" \
 "Offscreen: a click on Calculate until the window has repainted; F2 until the view has been painted (made before, and
 made then in a fresh window); a Calculate with the view open until both have repainted; F3 until the design window
 has been painted; and repaints of the view at the worked example and at inputs whose axes span more than a double
 holds (\`/1\`: Fo 9e306 GHz; \`/2\`: Fo 1e-300 GHz, Ls 1e-300 nH). Medians of 5 repetitions." \
-        "$build/bench/velmarin_window_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+        "$build/bench/velmarin_window_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_color=false
     section "A box holding a long paste" \
 "A digit typed at the end of a box holding a long paste of mixed scripts (\`BM_KeyPress\`) or of right-to-left words
 alone (\`BM_KeyPressRightToLeft\`), and taken back, until the box has repainted; the caret's repaint alone; and Ctrl+V
 with 100 MB on the clipboard until the box has refused it (\`BM_RefusedPaste\`, against a plain line edit's own paste,
 which cuts it to 32,767 characters). The baseline is a plain \`QLineEdit\` holding the same text; the ratios printed
 are box / line edit. Medians of 5 repetitions." \
-        "$build/bench/velmarin_textbox_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+        "$build/bench/velmarin_textbox_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_color=false
     section "Start-up" \
 "Each program started in interleaved rounds, in a random order each round, on a private X server with a session bus
 of its own and no window manager: the time to a mapped, painted window and the memory once shown (private dirty
