@@ -117,7 +117,7 @@ Reading read_quantity(std::string_view text, const Quantity& q) {
         if (!normalised.problem.empty()) return {std::nullopt, normalised.problem};
     }
     const std::string_view s = trim(plain ? text : std::string_view(normalised.text));
-    if (s.empty()) return {std::nullopt, std::string(q.caption) + ": the box is empty; enter a number."};
+    if (s.empty()) return {std::nullopt, std::string(q.caption) + ": the box is empty; enter a number.", true};
 
     std::size_t i = 0;
     bool negative = false;
@@ -176,6 +176,9 @@ Reading read_quantity(std::string_view text, const Quantity& q) {
         // Only a word of letters is taken for a mistyped unit; anything else
         // after the number (a second number, hex digits, punctuation) is not one.
         if (!std::all_of(unit.begin(), unit.end(), is_letter)) return {std::nullopt, not_a_number(q, text)};
+        if (q.base_unit.empty())
+            return {std::nullopt,
+                    std::string(q.caption) + ": " + quoted(text) + " has a unit; this box takes a number alone."};
         return {std::nullopt, std::string(q.caption) + ": " + quoted(text) +
                                   " has a unit this box does not take; use " + unit_list(q) + "."};
     }

@@ -21,7 +21,7 @@ struct Prefix {
 struct Quantity {
     std::string_view box;
     std::string_view caption;
-    std::string_view base_unit;  // "Hz", "H", "F"
+    std::string_view base_unit;  // "Hz", "H", "F"; empty for a number without a unit (a Q, a count)
     int box_exponent;            // the box's own unit: GHz is 9, nH is -9, pF is -12
     std::span<const Prefix> prefixes;
 };
@@ -36,6 +36,9 @@ inline constexpr Prefix component_prefixes[] = {
     {"m", -3},  {"", 0},
 };
 
+// For a number without a unit: a Q, a count.
+inline constexpr Prefix no_prefixes[] = {{"", 0}};
+
 inline constexpr Quantity frequency{"freq_txt", "Freq (GHz)", "Hz", 9, frequency_prefixes};
 inline constexpr Quantity inductance{"Ls_txt", "Ls (nH)", "H", -9, component_prefixes};
 inline constexpr Quantity capacitance{"Cs_txt", "Cs (pF)", "F", -12, component_prefixes};
@@ -45,6 +48,7 @@ inline constexpr Quantity capacitance{"Cs_txt", "Cs (pF)", "F", -12, component_p
 struct Reading {
     std::optional<double> value;
     std::string problem;
+    bool blank = false;  // the text held nothing but blanks
 };
 
 // Reads a typed number in the quantity's box unit. Accepts blanks around the
