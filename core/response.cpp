@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "response.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "accuracy.h"
+#include "number.h"
+#include "presentation.h"
+
+namespace velmarin {
+namespace {
+
+constexpr double unit = rounding_unit;
+constexpr double tiny = std::numeric_limits<double>::denorm_min();
+constexpr double infinite = std::numeric_limits<double>::infinity();
+// dB from a natural logarithm of a magnitude, and degrees from radians:
+// units of the result, so with full-precision pi, not the circuit's PI.
+constexpr double db_per_neper = 20 / std::numbers::ln10;
+constexpr double degrees_per_radian = 180 / std::numbers::pi;
+
+// log10 |p + jx|, for p and x finite and not both 0, scaled so that
+// neither the square nor the root leaves the normal range.
+double log10_abs(double p, double x) {
+    const double m = std::max(std::fabs(p), std::fabs(x));
+    if (m > 0x1p-500 && m < 0x1p500) return std::log10(std::hypot(p, x));
+    const int e = std::ilogb(m);
+    return std::log10(std::hypot(std::scalbn(p, -e), std::scalbn(x, -e))) + e * std::log10(2.0);
+}
+
+// How far ln |w| may move when w moves by at most e, a fraction of |w|:
+// -ln(1 - e / |w|); infinite where w may be 0.
+double log_spread(double e, double magnitude) {
+    const double fraction = e / magnitude;
+    return fraction < 1 ? -std::log1p(-fraction) : infinite;
+}
+
+// The pair of ratios b / (A + b) and A / (A + b) for A = p + jx, from
+// rho = p / b >= 0 and t = x / b, divided through by the larger of 1 + rho
+// and |t|. Every sum adds terms of one sign.
+struct Ratios {
+    std::complex<double> through, across;
+};
+Ratios ratios(double rho, double t) {
+    const double a = 1 + rho;
+    if (!std::isfinite(a)) return {{0, 0}, {1, 0}};  // open: nothing passes
+    if (std::fabs(t) <= a) {
+        const double u = t / a, d = 1 + u * u, ad = a * d;
+        return {{1 / ad, -u / ad}, {(rho / a + u * u) / d, u / ad}};
+    }
+    const double r = a / t, q = 1 / t, d = 1 + r * r;
+    return {{r * q / d, -q / d}, {(rho * r * q + 1) / d, q / d}};
+}
+
+// 20 log10 |b / (A + b)|, at most 0. Near 0 dB from log1p, which keeps the
+// digits of a small loss; further out from the two logarithms.
+Level through_level(const Bounded& p, const Bounded& x, double b) {
+    const double pb = p.value + b;
+    Level level;
+    double rounding;
+    if (pb <= 2 * b && std::fabs(x.value) <= 2 * b) {
+        const double rho = p.value / b, t = x.value / b;
+        level.db.value = -db_per_neper / 2 * std::log1p(rho * (rho + 2) + t * t);
+        rounding = 16 * unit * std::fabs(level.db.value);
+    } else {
+        const double l1 = log10_abs(pb, x.value), l2 = std::log10(b);
+        level.db.value = -20 * (l1 - l2);
+        rounding = 20 * unit * (2 + 2 * (std::fabs(l1) + std::fabs(l2))) + 2 * unit * std::fabs(level.db.value);
+    }
+    // |A + b| moves by at most the length of (R's error, X's error).
+    const double spread = log_spread(std::hypot(p.error, x.error), std::hypot(pb, x.value));
+    level.db.error = db_per_neper * spread + rounding;
+    return level;
+}
+
+// 20 log10 |A / (A + b)|, at most 0; no level where A is 0.
+Level across_level(const Bounded& p, const Bounded& x, double b) {
+    Level level;
+    const double e = std::hypot(p.error, x.error);
+    if (p.value == 0 && x.value == 0) {
+        level.zero = e == 0;
+        level.db.error = infinite;
+        return level;
+    }
+    const double pb = p.value + b, h = std::hypot(pb, x.value);
+    const double s = (b / h) * ((2 * p.value + b) / h);  // 1 - |A|^2 / |A + b|^2
+    double rounding;
+    if (s < 0.5) {
+        level.db.value = db_per_neper / 2 * std::log1p(-s);
+        rounding = 24 * unit * std::fabs(level.db.value);
+    } else {
+        const double l1 = log10_abs(p.value, x.value), l2 = log10_abs(pb, x.value);
+        level.db.value = 20 * (l1 - l2);
+        rounding = 20 * unit * (2 + 2 * (std::fabs(l1) + std::fabs(l2))) + 2 * unit * std::fabs(level.db.value);
+    }
+    const double spread = log_spread(e, std::hypot(p.value, x.value)) + log_spread(e, h);
+    level.db.error = db_per_neper * spread + rounding;
+    return level;
+}
+
+// a / b for b > 0, with both errors.
+Bounded quotient(const Bounded& a, const Bounded& b) {
+    const double q = a.value / b.value;
+    if (!(b.error < b.value)) return {q, infinite};
+    const double low = b.value - b.error;
+    return {q, (a.error / low + std::fabs(q) * (b.error / low)) * (1 + 8 * unit) + unit * std::fabs(q) + tiny};
+}
+
+// What a value at most `bound` in size is written as where no digit is held.
+std::string within(double bound, std::string_view unit_text) {
+    return "\u2248 0" + std::string(unit_text) + " (within " + significant(bound * 1.05, 2) + std::string(unit_text) +
+           ")";
+}
+
+std::string ohms(const Bounded& b) {
+    if (const int digits = digits_held(b.value, b.error)) return si_text(b.value, 0, "\u03A9", digits);
+    if (std::isfinite(b.error)) return within(std::fabs(b.value) + b.error, " \u03A9");
+    return "not known to one digit";
+}
+
+std::string level_text(const Level& level, std::string_view name, std::string_view none) {
+    if (level.zero) return std::string(name) + ": " + std::string(none);
+    if (const int digits = digits_held(level.db.value, level.db.error))
+        return std::string(name) + " = " + significant(level.db.value, digits) + " dB";
+    return std::string(name) + ": not known to one digit";
+}
+
+std::string_view mounted(Mounting mounting) {
+    return mounting == Mounting::series ? "in series between the ports" : "from the line to ground";
+}
+
+}  // namespace
+
+SParameters s_parameters(double resistance, double reactance, Mounting mounting, double z0) {
+    if (mounting == Mounting::series) {
+        const Ratios r = ratios(resistance / (2 * z0), reactance / (2 * z0));
+        return {r.across, r.through};
+    }
+    const Ratios r = ratios(2 * resistance / z0, 2 * reactance / z0);
+    return {-r.through, r.across};
+}
+
+Response respond(const Bounded& resistance, const Bounded& reactance, Mounting mounting, double z0) {
+    Response out{};
+    out.mounting = mounting;
+    out.z0 = z0;
+    out.resistance = resistance;
+    out.reactance = reactance;
+    const double r = resistance.value, x = reactance.value;
+    const double e = std::hypot(resistance.error, reactance.error);
+    const double z = std::hypot(r, x);
+    out.magnitude = {z, e + 2 * unit * z + tiny};
+
+    // The angle between Z and any point within e of it: its sine is at
+    // most |R dX - X dR| / (|Z| (|Z| - e)), and under 90 degrees.
+    const double phase = std::atan2(x, r) * degrees_per_radian;
+    out.phase = {phase, infinite};
+    if (e < z) {
+        const double near = z - e;
+        const double sine = (r / z) * (reactance.error / near) + (std::fabs(x) / z) * (resistance.error / near);
+        out.phase.error = std::asin(std::min(sine, 1.0)) * degrees_per_radian + 6 * unit * std::fabs(phase);
+    }
+
+    if (r > 0) out.q = quotient({std::fabs(x), reactance.error}, resistance);
+
+    if (mounting == Mounting::series) {
+        out.s21 = through_level(resistance, reactance, 2 * z0);
+        out.s11 = across_level(resistance, reactance, 2 * z0);
+    } else {
+        const Bounded p{2 * r, 2 * resistance.error}, q{2 * x, 2 * reactance.error};
+        out.s21 = across_level(p, q, z0);
+        out.s11 = through_level(p, q, z0);
+    }
+    return out;
+}
+
+std::optional<std::array<Response, 4>> responses(const Calculation& c, const Losses& losses, Mounting mounting,
+                                                 double z0) {
+    if (!c.effective[2] || !c.resonance) return std::nullopt;
+    const Bounded r = series_resistance(losses, c.inputs.ls);
+    if (!std::isfinite(r.value)) return std::nullopt;
+    std::array<Response, 4> out{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const Bounded x = accuracy(c, int(k))->reactance;
+        out[k] = respond(r, x, mounting, z0);
+        out[k].name = harmonic_terms[k];
+        out[k].frequency = c.harmonic[k];
+    }
+    Response& at = out[3];
+    at = respond(r, {0, 0}, mounting, z0);
+    at.name = "Fres";
+    at.frequency = *c.resonance;
+    at.resonance = true;
+    if (r.value > 0) {
+        // Fres takes five roundings, and 2 PI Fres |Ls| two more.
+        const double xl = ((2 * PI) * at.frequency) * std::fabs(c.inputs.ls);
+        at.q = quotient({xl, 8 * unit * xl}, r);
+    }
+    return out;
+}
+
+Response response_at(const Inputs& inputs, const Losses& losses, Mounting mounting, double z0, double ghz) {
+    const Reactances terms = reactances(inputs, ghz);
+    const double x = terms.xl - terms.xc;
+    // XL takes two roundings, XC three, and the difference one.
+    const double error = 3 * unit * std::fabs(terms.xl) + 4 * unit * std::fabs(terms.xc) + unit * std::fabs(x) + tiny;
+    Response out = respond(series_resistance(losses, inputs.ls), {x, error}, mounting, z0);
+    out.frequency = ghz;
+    return out;
+}
+
+std::string magnitude_text(const Response& r) { return "|Z| = " + ohms(r.magnitude); }
+
+std::string phase_text(const Response& r) {
+    if (r.magnitude.value == 0) return "no phase (|Z| = 0)";
+    if (const int digits = digits_held(r.phase.value, r.phase.error))
+        return "phase " + significant(r.phase.value, digits) + "\u00B0";
+    return "phase not known to one digit";
+}
+
+std::string q_text(const Response& r) {
+    if (!r.q) return "no loss entered";
+    if (const int digits = digits_held(r.q->value, r.q->error))
+        return (r.resonance ? "Q0 = " : "Q = ") + significant(r.q->value, digits);
+    if (std::isfinite(r.q->error)) return "Q " + within(r.q->value + r.q->error, "");
+    return "Q not known to one digit";
+}
+
+std::string insertion_loss_text(const Response& r) { return level_text(r.s21, "|S21|", "no transmission"); }
+std::string return_loss_text(const Response& r) { return level_text(r.s11, "|S11|", "no reflection"); }
+
+std::string response_description(const Response& r) {
+    std::string out = r.name.empty() ? "" : std::string(r.name) + ", ";
+    out += si_text(r.frequency, 9, "Hz") + ": " + magnitude_text(r) + ", " + phase_text(r) + ", " + q_text(r) + "\n";
+    return out + "In " + full_precision(r.z0) + " \u03A9, " + std::string(mounted(r.mounting)) + ": " +
+           insertion_loss_text(r) + ", " + return_loss_text(r);
+}
+
+}  // namespace velmarin

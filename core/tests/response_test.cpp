@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "response.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "accuracy.h"
+
+namespace velmarin {
+namespace {
+
+// What ngspice 39's AC analysis of the same branch gives, at Fo, 2·Fo, 3·Fo
+// and Fres. The netlist: a 1 V source behind Z0, the branch (R, L, C in
+// series) between that node and a Z0 load, or from that node to ground
+// beside it; S21 = 2 V(out), S11 = 2 V(in) - 1; |Z| and its phase from a
+// 1 A source into the branch alone, Q0 from the inductor's own voltage
+// there. ngspice's pi is the full one: it was given each frequency times
+// PI / pi (mpmath), so that its 2 pi f is the program's 2 PI f, and the Q's
+// resistance as the program's PI gives it. Its results, rounded half away
+// from zero to 4 digits, none within 0.003 of a unit of a tie; the phase at
+// Fres, where ngspice's X is rounding (1e-12 degrees), to the units.
+struct Expected {
+    Inputs inputs;
+    LossTexts losses;
+    Mounting mounting;
+    double z0;
+    // At Fo, 2·Fo, 3·Fo, Fres: |Z|, phase, Q, |S21|, |S11|.
+    std::array<std::array<std::string_view, 5>, 4> texts;
+};
+
+const Expected ngspice[] = {
+    {{1.9, 0.12, 3.0},
+     {"50 m\u03A9", InductorLoss::q, "", "30", "1 GHz"},
+     Mounting::series,
+     50,
+     {{{"|Z| = 26.49 \u03A9", "phase -89.84\u00B0", "Q = 352.6", "|S21| = -0.3006 dB", "|S11| = -11.84 dB"},
+       {"|Z| = 11.10 \u03A9", "phase -89.61\u00B0", "Q = 147.7", "|S21| = -0.05959 dB", "|S11| = -19.16 dB"},
+       {"|Z| = 5.010 \u03A9", "phase -89.14\u00B0", "Q = 66.68", "|S21| = -0.01739 dB", "|S11| = -26.02 dB"},
+       {"|Z| = 75.13 m\u03A9", "phase 0\u00B0", "Q0 = 84.18", "|S21| = -0.006523 dB", "|S11| = -62.49 dB"}}}},
+    {{1.9, 0.12, 3.0},
+     {"50 m\u03A9", InductorLoss::q, "", "30", "1 GHz"},
+     Mounting::shunt,
+     50,
+     {{{"|Z| = 26.49 \u03A9", "phase -89.84\u00B0", "Q = 352.6", "|S21| = -2.779 dB", "|S11| = -3.281 dB"},
+       {"|Z| = 11.10 \u03A9", "phase -89.61\u00B0", "Q = 147.7", "|S21| = -7.858 dB", "|S11| = -0.8027 dB"},
+       {"|Z| = 5.010 \u03A9", "phase -89.14\u00B0", "Q = 66.68", "|S21| = -14.16 dB", "|S11| = -0.1960 dB"},
+       {"|Z| = 75.13 m\u03A9", "phase 0\u00B0", "Q0 = 84.18", "|S21| = -50.47 dB", "|S11| = -0.02606 dB"}}}},
+    // A trap for 2·Fo, 3.4e-5 above its resonance.
+    {{1.0, 10.0, 0.6333},
+     {"0,1", InductorLoss::esr, "0.8 \u03A9"},
+     Mounting::shunt,
+     50,
+     {{{"|Z| = 188.5 \u03A9", "phase -89.73\u00B0", "Q = 209.4", "|S21| = -0.08114 dB", "|S11| = -17.63 dB"},
+       {"|Z| = 900.0 m\u03A9", "phase 0.5379\u00B0", "Q = 0.009388", "|S21| = -29.18 dB", "|S11| = -0.3072 dB"},
+       {"|Z| = 104.7 \u03A9", "phase 89.51\u00B0", "Q = 116.4", "|S21| = -0.2575 dB", "|S11| = -12.70 dB"},
+       {"|Z| = 900.0 m\u03A9", "phase 0\u00B0", "Q0 = 139.6", "|S21| = -29.18 dB", "|S11| = -0.3072 dB"}}}},
+    {{1.0, 10.0, 0.6333},
+     {"0,1", InductorLoss::esr, "0.8 \u03A9"},
+     Mounting::series,
+     75,
+     {{{"|Z| = 188.5 \u03A9", "phase -89.73\u00B0", "Q = 209.4", "|S21| = -4.134 dB", "|S11| = -2.151 dB"},
+       {"|Z| = 900.0 m\u03A9", "phase 0.5379\u00B0", "Q = 0.009388", "|S21| = -0.05196 dB", "|S11| = -44.49 dB"},
+       {"|Z| = 104.7 \u03A9", "phase 89.51\u00B0", "Q = 116.4", "|S21| = -1.759 dB", "|S11| = -4.880 dB"},
+       {"|Z| = 900.0 m\u03A9", "phase 0\u00B0", "Q0 = 139.6", "|S21| = -0.05196 dB", "|S11| = -44.49 dB"}}}},
+    // A DC block above its resonance.
+    {{2.4, 0.5, 100},
+     {"100 m\u03A9"},
+     Mounting::series,
+     50,
+     {{{"|Z| = 6.877 \u03A9", "phase 89.17\u00B0", "Q = 68.77", "|S21| = -0.02913 dB", "|S11| = -23.28 dB"},
+       {"|Z| = 14.75 \u03A9", "phase 89.61\u00B0", "Q = 147.5", "|S21| = -0.1019 dB", "|S11| = -16.73 dB"},
+       {"|Z| = 22.40 \u03A9", "phase 89.74\u00B0", "Q = 224.0", "|S21| = -0.2209 dB", "|S11| = -13.22 dB"},
+       {"|Z| = 100.0 m\u03A9", "phase 0\u00B0", "Q0 = 22.36", "|S21| = -0.008682 dB", "|S11| = -60.01 dB"}}}},
+    // Lossless, at the harmonics only: ngspice's resonance is not exact.
+    {{1.9, 0.12, 3.0},
+     {},
+     Mounting::shunt,
+     50,
+     {{{"|Z| = 26.49 \u03A9", "phase -90.00\u00B0", "no loss entered", "|S21| = -2.766 dB", "|S11| = -3.269 dB"},
+       {"|Z| = 11.10 \u03A9", "phase -90.00\u00B0", "no loss entered", "|S21| = -7.837 dB", "|S11| = -0.7809 dB"},
+       {"|Z| = 5.010 \u03A9", "phase -90.00\u00B0", "no loss entered", "|S21| = -14.13 dB", "|S11| = -0.1710 dB"},
+       {}}}},
+};
+
+TEST(Response, AgreesWithNgspiceToTheDigitsShown) {
+    for (const Expected& e : ngspice) {
+        const LossReading losses = read_losses(e.losses);
+        ASSERT_TRUE(losses.losses) << losses.problem;
+        const auto r = responses(calculate(e.inputs), *losses.losses, e.mounting, e.z0);
+        ASSERT_TRUE(r);
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (e.texts[k][0].empty()) continue;
+            SCOPED_TRACE(std::to_string(e.inputs.frequency) + " GHz, " + std::string((*r)[k].name));
+            EXPECT_EQ(magnitude_text((*r)[k]), e.texts[k][0]);
+            EXPECT_EQ(phase_text((*r)[k]), e.texts[k][1]);
+            EXPECT_EQ(q_text((*r)[k]), e.texts[k][2]);
+            EXPECT_EQ(insertion_loss_text((*r)[k]), e.texts[k][3]);
+            EXPECT_EQ(return_loss_text((*r)[k]), e.texts[k][4]);
+        }
+    }
+}
+
+// The two lines a description shows, for the first row above.
+TEST(Response, Description) {
+    const auto r = responses(calculate({1.9, 0.12, 3.0}), {0.05, InductorLoss::q, 0, 30, 1}, Mounting::series, 50);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(response_description((*r)[1]),
+              "2\u00B7Fo, 3.800 GHz: |Z| = 11.10 \u03A9, phase -89.61\u00B0, Q = 147.7\n"
+              "In 50 \u03A9, in series between the ports: |S21| = -0.05959 dB, |S11| = -19.16 dB");
+    const auto shunt = responses(calculate({1.9, 0.12, 3.0}), {0.05, InductorLoss::q, 0, 30, 1}, Mounting::shunt, 50);
+    EXPECT_EQ(response_description((*shunt)[3]),
+              "Fres, 8.388 GHz: |Z| = 75.13 m\u03A9, phase 0\u00B0, Q0 = 84.18\n"
+              "In 50 \u03A9, from the line to ground: |S21| = -50.47 dB, |S11| = -0.02606 dB");
+}
+
+// No loss is the ideal branch to the bit: X is the calculation's own, |Z|
+// is |X|, and at Fres there is nothing: no impedance, no reflection in
+// series and no transmission in shunt.
+TEST(Response, LosslessIsTheIdealCalculation) {
+    for (const Inputs& in : {Inputs{1.9, 0.12, 3.0}, Inputs{5, 0.12, 3.0}, Inputs{1.9, -0.12, -3.0}}) {
+        const Calculation c = calculate(in);
+        for (const Mounting m : {Mounting::series, Mounting::shunt}) {
+            const auto r = responses(c, {}, m, 50);
+            ASSERT_TRUE(r);
+            for (std::size_t k = 0; k < 3; ++k) {
+                EXPECT_EQ((*r)[k].frequency, c.harmonic[k]);
+                EXPECT_EQ((*r)[k].reactance.value, (*c.net)[k]);
+                EXPECT_EQ((*r)[k].reactance.error, accuracy(c, int(k))->reactance.error);
+                EXPECT_EQ((*r)[k].resistance.value, 0);
+                EXPECT_EQ((*r)[k].magnitude.value, std::fabs((*c.net)[k]));
+                EXPECT_EQ(std::fabs((*r)[k].phase.value), 90);
+                EXPECT_FALSE((*r)[k].q);
+            }
+            const Response& at = (*r)[3];
+            EXPECT_EQ(at.frequency, *c.resonance);
+            EXPECT_EQ(magnitude_text(at), "|Z| = 0 \u03A9");
+            EXPECT_EQ(phase_text(at), "no phase (|Z| = 0)");
+            EXPECT_EQ(q_text(at), "no loss entered");
+            EXPECT_EQ(insertion_loss_text(at), m == Mounting::series ? "|S21| = 0 dB" : "|S21|: no transmission");
+            EXPECT_EQ(return_loss_text(at), m == Mounting::series ? "|S11|: no reflection" : "|S11| = 0 dB");
+        }
+    }
+    // In series and lossless, the S-parameters are the ideal file's, to the
+    // bit: these are its values at Fo with Z0 50 and Z0 1 (where |X| / 2 Z0
+    // passes 1), computed with Python's doubles as that file does.
+    const double x = (*calculate({1.9, 0.12, 3.0}).net)[0];
+    const SParameters s = s_parameters(0, x, Mounting::series, 50);
+    EXPECT_EQ(s.s11, std::complex<double>(0.06556778885447964, -0.24752505715424855));
+    EXPECT_EQ(s.s21, std::complex<double>(0.9344322111455203, 0.24752505715424855));
+    const SParameters one = s_parameters(0, x, Mounting::series, 1);
+    EXPECT_EQ(one.s11, std::complex<double>(0.9943317556545299, -0.07507406577181124));
+    EXPECT_EQ(one.s21, std::complex<double>(0.005668244345470193, 0.07507406577181124));
+}
+
+// The two-ports from their definitions, in complex arithmetic, across the
+// ranges a branch reaches: R from 0 to far above Z0, X either side of 0
+// and beyond a double's square; reciprocity of the ratios, and |S| no more
+// than 1 for a branch that only loses.
+TEST(Response, SParametersAreTheDefinitions) {
+    for (const double r : {0.0, 1e-3, 0.5, 50.0, 1e5, 1e300}) {
+        for (const double x : {0.0, 1e-9, -26.5, 99.9, 100.1, -1e4, 1e200, -1e307}) {
+            for (const double z0 : {50.0, 1e-3, 1e6}) {
+                SCOPED_TRACE(std::to_string(r) + " + j" + std::to_string(x) + " in " + std::to_string(z0));
+                const SParameters series = s_parameters(r, x, Mounting::series, z0);
+                const SParameters shunt = s_parameters(r, x, Mounting::shunt, z0);
+                for (const SParameters& s : {series, shunt}) {
+                    EXPECT_LE(std::norm(s.s11) + std::norm(s.s21), 1 + 1e-15);
+                    EXPECT_TRUE(std::isfinite(s.s11.real()) && std::isfinite(s.s11.imag()));
+                    EXPECT_TRUE(std::isfinite(s.s21.real()) && std::isfinite(s.s21.imag()));
+                }
+                if (std::fabs(r) > 1e100 || std::fabs(x) > 1e100) continue;  // beyond what complex division holds
+                const std::complex<double> z(r, x);
+                const auto close = [](std::complex<double> a, std::complex<double> b) {
+                    return std::abs(a - b) <= 1e-14 * std::max(1.0, std::abs(b));
+                };
+                EXPECT_TRUE(close(series.s11, z / (z + 2 * z0))) << series.s11;
+                EXPECT_TRUE(close(series.s21, 2 * z0 / (z + 2 * z0))) << series.s21;
+                EXPECT_TRUE(close(shunt.s11, -z0 / (2.0 * z + z0))) << shunt.s11;
+                EXPECT_TRUE(close(shunt.s21, 2.0 * z / (2.0 * z + z0))) << shunt.s21;
+            }
+        }
+    }
+}
+
+// Levels near 0 dB keep their digits (a tiny loss is not rounded away), and
+// every bound holds the exact value, from long double arithmetic, at any R
+// and X within their own bounds.
+TEST(Response, LevelsKeepTheirDigitsAndBoundsHold) {
+    const Response tiny = respond({1e-9, 0}, {1e-9, 0}, Mounting::series, 50);
+    EXPECT_EQ(insertion_loss_text(tiny), "|S21| = -8.686e-11 dB");
+    for (const double r : {1e-6, 0.05, 3.0, 400.0}) {
+        for (const double x : {-1e4, -26.5, 0.0, 0.3, 150.0}) {
+            for (const Mounting m : {Mounting::series, Mounting::shunt}) {
+                const double er = r * 1e-9, ex = 1e-7;
+                const Response got = respond({r, er}, {x, ex}, m, 50);
+                for (const long double lr : {r - er, r + er}) {
+                    for (const long double lx : {x - ex, x + ex}) {
+                        SCOPED_TRACE(std::to_string(double(lr)) + " + j" + std::to_string(double(lx)));
+                        const long double a = m == Mounting::series ? 1 : 2, b = m == Mounting::series ? 100 : 50;
+                        const long double h = std::hypot(a * lr + b, a * lx);
+                        const long double through = 20 * std::log10(b / h);
+                        const long double across = 20 * std::log10(std::hypot(a * lr, a * lx) / h);
+                        const long double s21 = m == Mounting::series ? through : across;
+                        const long double s11 = m == Mounting::series ? across : through;
+                        EXPECT_LE(std::fabs(got.s21.db.value - s21), got.s21.db.error);
+                        EXPECT_LE(std::fabs(got.s11.db.value - s11), got.s11.db.error);
+                        EXPECT_LE(std::fabs(got.magnitude.value - std::hypot(lr, lx)), got.magnitude.error);
+                        EXPECT_LE(std::fabs(got.phase.value - std::atan2(lx, lr) * 180 / 3.14159265358979323846L),
+                                  got.phase.error);
+                        if (got.q) {
+                            EXPECT_LE(std::fabs(got.q->value - std::fabs(lx) / lr), got.q->error);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmarin
