@@ -10,9 +10,26 @@
 #include <system_error>
 
 #include "number.h"
+#include "response.h"
 #include "text.h"
 
 namespace velmarin {
+namespace {
+
+// The harmonics as a file's comment names them, in ASCII.
+constexpr std::array<std::string_view, 3> harmonic_words{"Fo", "2 Fo", "3 Fo"};
+
+// A data line's usual length, to reserve the file's room at once.
+constexpr std::size_t line_size = 180;
+
+// "f S11 S21 S12 S22", each parameter as its real and imaginary part.
+void append_line(std::string& out, double f, const SParameters& s) {
+    const std::string s11 = full_precision(s.s11.real()) + " " + full_precision(s.s11.imag());
+    const std::string s21 = full_precision(s.s21.real()) + " " + full_precision(s.s21.imag());
+    out += full_precision(f) + " " + s11 + " " + s21 + " " + s21 + " " + s11 + "\n";
+}
+
+}  // namespace
 
 std::string touchstone(const Plot& plot, std::string_view version, double z0) {
     if (plot.samples.empty() || !(z0 > 0) || !std::isfinite(z0)) return {};
@@ -25,21 +42,46 @@ std::string touchstone(const Plot& plot, std::string_view version, double z0) {
     out += "! Ls " + full_precision(plot.inputs.ls) + " nH, Cs " + full_precision(plot.inputs.cs) + " pF, Fo " +
            full_precision(plot.inputs.frequency) + " GHz; the frequencies hold Fo, 2 Fo, 3 Fo and Fres\n";
     out += "# GHz S RI R " + full_precision(z0) + "\n";
-    for (const auto& [f, reactance] : x) {
-        // With t = X / 2 Z0: S11 = jt / (1 + jt), S21 = 1 / (1 + jt), written
-        // for |t| > 1 in 1 / t, so that no square overflows.
-        const double t = std::isfinite(reactance) ? reactance / (2 * z0) : std::copysign(INFINITY, reactance);
-        double s11_re, s11_im, s21_re, s21_im;
-        if (std::fabs(t) <= 1) {
-            const double d = 1 + t * t;
-            s11_re = t * t / d, s11_im = t / d, s21_re = 1 / d, s21_im = -t / d;
-        } else {
-            const double r = 1 / t, d = 1 + r * r;
-            s11_re = 1 / d, s11_im = r / d, s21_re = r * r / d, s21_im = -r / d;
-        }
-        const std::string s11 = full_precision(s11_re) + " " + full_precision(s11_im);
-        const std::string s21 = full_precision(s21_re) + " " + full_precision(s21_im);
-        out += full_precision(f) + " " + s11 + " " + s21 + " " + s21 + " " + s11 + "\n";
+    for (const auto& [f, reactance] : x)
+        append_line(out, f,
+                    s_parameters(0, std::isfinite(reactance) ? reactance : std::copysign(INFINITY, reactance),
+                                 Mounting::series, z0));
+    return out;
+}
+
+std::string touchstone(const Inputs& inputs, const Losses& losses, Mounting mounting, double z0, const Sweep& sweep,
+                       std::string_view version) {
+    const Calculation c = calculate(inputs);
+    const Bounded r = series_resistance(losses, inputs.ls);
+    if (!c.effective[2] || !c.resonance || !std::isfinite(r.value) || !(z0 > 0) || !std::isfinite(z0) ||
+        !sweep_problem(sweep, inputs).empty())
+        return {};
+    const std::vector<double> frequencies = sweep_frequencies(sweep, c);
+
+    std::vector<std::string_view> within;
+    for (std::size_t k = 0; k < 3; ++k)
+        if (c.harmonic[k] >= sweep.start && c.harmonic[k] <= sweep.stop) within.push_back(harmonic_words[k]);
+    if (*c.resonance >= sweep.start && *c.resonance <= sweep.stop) within.push_back("Fres");
+    std::string marked;
+    for (std::size_t i = 0; i < within.size(); ++i)
+        marked += (i == 0 ? "" : i + 1 == within.size() ? " and " : ", ") + std::string(within[i]);
+
+    std::string out = "! Velmarin " + std::string(version) + ": " + model_text(losses, inputs.ls) + "\n";
+    out += mounting == Mounting::series ? "! in series between port 1 and port 2\n"
+                                        : "! from the line between port 1 and port 2 to ground\n";
+    out += "! Ls " + full_precision(inputs.ls) + " nH, Cs " + full_precision(inputs.cs) + " pF, Fo " +
+           full_precision(inputs.frequency) + " GHz\n";
+    out += "! " + std::to_string(sweep.points) + " points from " + full_precision(sweep.start) + " to " +
+           full_precision(sweep.stop) + " GHz, " + (sweep.spacing == Spacing::logarithmic ? "logarithmic" : "linear") +
+           (marked.empty() ? std::string() : ", and " + marked + " among them") + "\n";
+    out += "# GHz S RI R " + full_precision(z0) + "\n";
+    out.reserve(out.size() + frequencies.size() * line_size);
+    for (const double f : frequencies) {
+        // The calculation's own X where it has one; the resonance's last.
+        double x = f == *c.resonance ? 0 : net_reactance(inputs, f);
+        for (int k = 0; k < 3 && f != *c.resonance; ++k)
+            if (f == c.harmonic[std::size_t(k)]) x = (*c.net)[std::size_t(k)];
+        append_line(out, f, s_parameters(r.value, x, mounting, z0));
     }
     return out;
 }

@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "losses.h"
 #include "plot.h"
 #include "quantity.h"
+#include "sweep.h"
 
 namespace velmarin {
 
@@ -24,6 +26,19 @@ std::string touchstone(const Plot& plot, std::string_view version, double z0 = 5
 inline constexpr Prefix impedance_prefixes[] = {{"m", -3}, {"", 0}, {"k", 3}, {"M", 6}};
 inline constexpr Quantity reference_impedance{"reference_impedance", "Reference impedance (\u03A9)", "\u03A9", 0,
                                               impedance_prefixes};
+
+// The branch with its losses, mounted in series or from the line to ground,
+// in Z0, over a sweep: the option line "# GHz S RI R <Z0>", comment lines
+// naming the model (losses.h: model_text), the mounting, the parts and the
+// sweep, and a line per frequency of sweep_frequencies, S11 S21 S12 S22
+// (response.h: s_parameters) as real and imaginary parts, every number the
+// shortest decimal that reads back as its double. X is the calculation's
+// own at the harmonics, 0 at Fres, and net_reactance elsewhere. Empty for
+// inputs that do not calculate to their effective values, losses with no
+// finite resistance, a Z0 that is not above 0 and finite, or a sweep with a
+// problem (sweep_problem).
+std::string touchstone(const Inputs& inputs, const Losses& losses, Mounting mounting, double z0, const Sweep& sweep,
+                       std::string_view version);
 
 // The reference impedance as its box reads it, in ohms: as every box reads a
 // number, with a unit of "m\u03A9", "\u03A9", "k\u03A9" or "M\u03A9" if any, and

@@ -4,85 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <complex>
-#include <map>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
+
+#include "touchstone_reader.h"
 
 namespace velmarin {
 namespace {
 
-// A reader of Touchstone 1.1 two-ports from the format's own rules, not
-// from the writer: "!" starts a comment; the option line
-// "# <unit> <parameter> <format> R <n>" defaults to GHz S MA R 50, in any
-// case and order; a data line is a frequency and N11 N21 N12 N22, each as
-// RI, MA (degrees) or DB (20 log10, degrees).
-struct Network {
-    double z0 = 50;
-    std::string parameter = "S";
-    std::map<double, std::array<std::complex<double>, 4>> points;  // frequency in GHz
-};
-
-double number(const std::string& word) {
-    double v = 0;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    EXPECT_TRUE(ec == std::errc() && end == word.data() + word.size()) << word;
-    return v;
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 Network read(const std::string& text) {
-    Network n;
-    double unit = 1;  // to GHz
-    std::string format = "MA";
-    bool options = false;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (const std::size_t bang = line.find('!'); bang != std::string::npos) line.erase(bang);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
-        if (w.empty()) continue;
-        if (w[0] == "#") {
-            EXPECT_FALSE(options) << "a second option line";
-            options = true;
-            for (std::size_t i = 1; i < w.size(); ++i) {
-                const std::string u = upper(w[i]);
-                if (u == "HZ") unit = 1e-9;
-                else if (u == "KHZ") unit = 1e-6;
-                else if (u == "MHZ") unit = 1e-3;
-                else if (u == "GHZ") unit = 1;
-                else if (u == "S" || u == "Y" || u == "Z" || u == "H" || u == "G") n.parameter = u;
-                else if (u == "RI" || u == "MA" || u == "DB") format = u;
-                else if (u == "R" && i + 1 < w.size()) n.z0 = number(w[++i]);
-                else ADD_FAILURE() << "an option not in the format: " << w[i];
-            }
-            continue;
-        }
-        EXPECT_TRUE(options) << "data before the option line";
-        EXPECT_EQ(w.size(), 9u) << line;
-        if (w.size() != 9) continue;
-        std::array<std::complex<double>, 4> p;
-        for (std::size_t k = 0; k < 4; ++k) {
-            const double a = number(w[1 + 2 * k]), b = number(w[2 + 2 * k]);
-            const double rad = b * std::acos(-1.0) / 180;
-            p[k] = format == "RI"   ? std::complex<double>(a, b)
-                   : format == "MA" ? std::polar(a, rad)
-                                    : std::polar(std::pow(10.0, a / 20), rad);
-        }
-        const double f = number(w[0]) * unit;
-        EXPECT_TRUE(n.points.empty() || f > n.points.rbegin()->first) << "frequencies must rise: " << w[0];
-        n.points[f] = p;
-    }
-    return n;
+    const NetworkReading reading = read_touchstone(text);
+    EXPECT_EQ(reading.problem, "");
+    return reading.network;
 }
 
 // Read back, the network is the series branch: at the harmonics the
