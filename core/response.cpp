@@ -201,6 +201,13 @@ std::optional<std::array<Response, 4>> responses(const Calculation& c, const Los
     return out;
 }
 
+double reactance_at(const Calculation& c, double ghz) {
+    if (c.resonance && ghz == *c.resonance) return 0;
+    for (std::size_t k = 0; c.net && k < 3; ++k)
+        if (ghz == c.harmonic[k]) return (*c.net)[k];
+    return net_reactance(c.inputs, ghz);
+}
+
 Response response_at(const Inputs& inputs, const Losses& losses, Mounting mounting, double z0, double ghz) {
     const Reactances terms = reactances(inputs, ghz);
     const double x = terms.xl - terms.xc;

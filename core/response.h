@@ -63,6 +63,11 @@ Response respond(const Bounded& resistance, const Bounded& reactance, Mounting m
 std::optional<std::array<Response, 4>> responses(const Calculation& calculation, const Losses& losses,
                                                  Mounting mounting, double z0);
 
+// X at a frequency as a file or a curve of the calculation takes it: the
+// calculation's own at Fo, 2·Fo and 3·Fo, 0 at Fres (which wins where a
+// harmonic is Fres), and net_reactance elsewhere.
+double reactance_at(const Calculation& calculation, double ghz);
+
 // At any frequency, with X as the view's curve has it (net_reactance): for
 // the curves, and for a design candidate's insertion loss at its goal.
 Response response_at(const Inputs& inputs, const Losses& losses, Mounting mounting, double z0, double ghz);

@@ -7,7 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "number.h"
 #include "response.h"
@@ -76,13 +78,7 @@ std::string touchstone(const Inputs& inputs, const Losses& losses, Mounting moun
            (marked.empty() ? std::string() : ", and " + marked + " among them") + "\n";
     out += "# GHz S RI R " + full_precision(z0) + "\n";
     out.reserve(out.size() + frequencies.size() * line_size);
-    for (const double f : frequencies) {
-        // The calculation's own X where it has one; the resonance's last.
-        double x = f == *c.resonance ? 0 : net_reactance(inputs, f);
-        for (int k = 0; k < 3 && f != *c.resonance; ++k)
-            if (f == c.harmonic[std::size_t(k)]) x = (*c.net)[std::size_t(k)];
-        append_line(out, f, s_parameters(r.value, x, mounting, z0));
-    }
+    for (const double f : frequencies) append_line(out, f, s_parameters(r.value, reactance_at(c, f), mounting, z0));
     return out;
 }
 
