@@ -49,8 +49,16 @@ EOF
 anyone would write it (\`BM_Straightforward_…\`: \`from_chars\` in, \`to_chars\` out, without units, checks, messages or
 the shortest-decimal rounding). Medians of 30 interleaved repetitions; the last line is the ratio of the two
 default-input medians." \
-        "$build/bench/velmarin_core_bench" --benchmark_repetitions=30 --benchmark_enable_random_interleaving=true \
-        --benchmark_report_aggregates_only=true --benchmark_color=false
+        "$build/bench/velmarin_core_bench" --benchmark_filter=-Touchstone --benchmark_repetitions=30 \
+        --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_color=false
+    section "The Touchstone export" \
+"A file of 100,000 points, 10 MHz to 10 GHz logarithmic, of the worked example's branch with losses (ESR 50 mΩ, Q 30
+at 1 GHz) in 50 Ω, in series (\`/0\`) and from the line to ground (\`/1\`), against the same file as anyone would write
+it (\`BM_Straightforward_…\`: complex arithmetic on the definitions, \`to_chars\` out, without the sweep's checks,
+its points' written digits, the marked frequencies or the scaling that keeps squares in range); \`bytes\` is the
+file's size. Medians of 10 interleaved repetitions; the last line is the ratio of the two in-series medians." \
+        "$build/bench/velmarin_core_bench" --benchmark_filter=Touchstone --benchmark_repetitions=10 \
+        --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_color=false
     section "The windows" \
 "Offscreen: a click on Calculate until the window has repainted; F2 until the view has been painted (made before, and
 made then in a fresh window); a Calculate with the view open until both have repainted; F3 until the design window
