@@ -80,6 +80,7 @@ std::string loss_problem(const Losses& l, double ls) {
 std::string model_text(const Losses& l, double ls) {
     const Bounded r = series_resistance(l, ls);
     if (r.value == 0) return "series R L C, lossless: R = 0 ohm, the ideal L C";
+    if (!std::isfinite(r.value)) return "series R L C, R beyond the range of numbers Velmarin can hold";
     std::string out = "series R L C, ESR " + full_precision(l.cs_esr) + " ohm (Cs) + ";
     if (l.ls_form == InductorLoss::esr) out += full_precision(l.ls_esr) + " ohm (Ls)";
     else if (l.ls_q == 0) out += "0 ohm (Ls)";

@@ -115,8 +115,8 @@ TEST(Losses, QAtAFrequencyIsTheResistanceThatGivesIt) {
     EXPECT_EQ(series_resistance({0, InductorLoss::q}, 0.12).value, 0);
 }
 
-// What the file's comment says of the model, and the one case where the
-// losses give no finite resistance.
+// What the file's comment says of the model, and the cases where the
+// losses give no finite resistance: said in words, never as "inf".
 TEST(Losses, ModelInWordsAndResistancesBeyondRange) {
     EXPECT_EQ(model_text({}, 0.12), "series R L C, lossless: R = 0 ohm, the ideal L C");
     EXPECT_EQ(model_text({0.05, InductorLoss::esr, 0.2}, 0.12),
@@ -134,6 +134,8 @@ TEST(Losses, ModelInWordsAndResistancesBeyondRange) {
     EXPECT_EQ(loss_problem({1e308, InductorLoss::esr, 1e308}, 0.12),
               "ESR of Cs (\u03A9) and ESR of Ls (\u03A9): the two together are beyond the range of numbers Velmarin "
               "can hold.");
+    for (const Losses& beyond : {Losses{0, InductorLoss::q, 0, 1e-300, 1}, Losses{1e308, InductorLoss::esr, 1e308}})
+        EXPECT_EQ(model_text(beyond, 1e300), "series R L C, R beyond the range of numbers Velmarin can hold");
 }
 
 }  // namespace
