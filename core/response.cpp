@@ -20,6 +20,7 @@ constexpr double infinite = std::numeric_limits<double>::infinity();
 // units of the result, so with full-precision pi, not the circuit's PI.
 constexpr double db_per_neper = 20 / std::numbers::ln10;
 constexpr double degrees_per_radian = 180 / std::numbers::pi;
+constexpr std::string_view beyond_range = "beyond the range of numbers Velmarin can hold";
 
 // log10 |p + jx|, for p and x finite and not both 0, scaled so that
 // neither the square nor the root leaves the normal range.
@@ -85,7 +86,7 @@ Level across_level(const Bounded& p, const Bounded& x, double b) {
         return level;
     }
     const double pb = p.value + b, h = std::hypot(pb, x.value);
-    const double s = (b / h) * ((2 * p.value + b) / h);  // 1 - |A|^2 / |A + b|^2
+    const double s = (b / h) * (2 * (p.value / h) + b / h);  // 1 - |A|^2 / |A + b|^2
     double rounding;
     if (s < 0.5) {
         level.db.value = db_per_neper / 2 * std::log1p(-s);
@@ -100,9 +101,11 @@ Level across_level(const Bounded& p, const Bounded& x, double b) {
     return level;
 }
 
-// a / b for b > 0, with both errors.
+// a / b for b > 0, with both errors; a quotient beyond a double's range is
+// known to be that, and carries no error of its own.
 Bounded quotient(const Bounded& a, const Bounded& b) {
     const double q = a.value / b.value;
+    if (!std::isfinite(q)) return {q, 0};
     if (!(b.error < b.value)) return {q, infinite};
     const double low = b.value - b.error;
     return {q, (a.error / low + std::fabs(q) * (b.error / low)) * (1 + 8 * unit) + unit * std::fabs(q) + tiny};
@@ -138,7 +141,8 @@ SParameters s_parameters(double resistance, double reactance, Mounting mounting,
         const Ratios r = ratios(resistance / (2 * z0), reactance / (2 * z0));
         return {r.across, r.through};
     }
-    const Ratios r = ratios(2 * resistance / z0, 2 * reactance / z0);
+    // 2 Z / (2 Z + Z0) = Z / (Z + Z0 / 2): halving Z0 is exact, doubling Z may overflow.
+    const Ratios r = ratios(resistance / (z0 / 2), reactance / (z0 / 2));
     return {-r.through, r.across};
 }
 
@@ -151,7 +155,8 @@ Response respond(const Bounded& resistance, const Bounded& reactance, Mounting m
     const double r = resistance.value, x = reactance.value;
     const double e = std::hypot(resistance.error, reactance.error);
     const double z = std::hypot(r, x);
-    out.magnitude = {z, e + 2 * unit * z + tiny};
+    // Beyond a double's range |Z| is known to be that, as a quotient is.
+    out.magnitude = {z, std::isfinite(z) ? e + 2 * unit * z + tiny : 0};
 
     // The angle between Z and any point within e of it: its sine is at
     // most |R dX - X dR| / (|Z| (|Z| - e)), and under 90 degrees.
@@ -169,9 +174,8 @@ Response respond(const Bounded& resistance, const Bounded& reactance, Mounting m
         out.s21 = through_level(resistance, reactance, 2 * z0);
         out.s11 = across_level(resistance, reactance, 2 * z0);
     } else {
-        const Bounded p{2 * r, 2 * resistance.error}, q{2 * x, 2 * reactance.error};
-        out.s21 = across_level(p, q, z0);
-        out.s11 = through_level(p, q, z0);
+        out.s21 = across_level(resistance, reactance, z0 / 2);
+        out.s11 = through_level(resistance, reactance, z0 / 2);
     }
     return out;
 }
@@ -218,7 +222,10 @@ Response response_at(const Inputs& inputs, const Losses& losses, Mounting mounti
     return out;
 }
 
-std::string magnitude_text(const Response& r) { return "|Z| = " + ohms(r.magnitude); }
+std::string magnitude_text(const Response& r) {
+    if (!std::isfinite(r.magnitude.value)) return "|Z| " + std::string(beyond_range);
+    return "|Z| = " + ohms(r.magnitude);
+}
 
 std::string phase_text(const Response& r) {
     if (r.magnitude.value == 0) return "no phase (|Z| = 0)";
@@ -229,6 +236,7 @@ std::string phase_text(const Response& r) {
 
 std::string q_text(const Response& r) {
     if (!r.q) return "no loss entered";
+    if (!std::isfinite(r.q->value)) return (r.resonance ? "Q0 " : "Q ") + std::string(beyond_range);
     if (const int digits = digits_held(r.q->value, r.q->error))
         return (r.resonance ? "Q0 = " : "Q = ") + significant(r.q->value, digits);
     if (std::isfinite(r.q->error)) return "Q " + within(r.q->value + r.q->error, "");

@@ -221,5 +221,53 @@ TEST(Response, LevelsKeepTheirDigitsAndBoundsHold) {
     }
 }
 
+// At the ends of a double's range the texts say what is known: a shunt
+// branch of R near the largest double (whose 2 R is beyond it), a |Z| or a
+// Q beyond the range. Expected values from mpmath at 800 digits on the same
+// doubles, rounded to the digits shown.
+TEST(Response, AtTheEndsOfADoublesRange) {
+    const std::string beyond = "beyond the range of numbers Velmarin can hold";
+    const struct {
+        Bounded r, x;
+        Mounting mounting;
+        std::array<std::string, 4> texts;  // |Z|, Q, |S21|, |S11|
+    } cases[] = {
+        {{1e308, 0},
+         {0, 0},
+         Mounting::shunt,
+         {"|Z| = 1.000e308 \u03A9", "Q = 0", "|S21| = -2.171e-306 dB", "|S11| = -6132 dB"}},
+        {{1e308, 0},
+         {1e308, 0},
+         Mounting::shunt,
+         {"|Z| = 1.414e308 \u03A9", "Q = 1.000", "|S21| = -1.086e-306 dB", "|S11| = -6135 dB"}},
+        {{1e308, 0},
+         {1e308, 0},
+         Mounting::series,
+         {"|Z| = 1.414e308 \u03A9", "Q = 1.000", "|S21| = -6123 dB", "|S11| = -4.343e-306 dB"}},
+        // |S11| is -2.555e-306 dB and |S21| -6.387e-307 dB: 0 to the units.
+        {{1.7e308, 0},
+         {1.7e308, 0},
+         Mounting::series,
+         {"|Z| " + beyond, "Q = 1.000", "|S21| = -6128 dB", "|S11| = 0 dB"}},
+        {{1.7e308, 0},
+         {-1.7e308, 0},
+         Mounting::shunt,
+         {"|Z| " + beyond, "Q = 1.000", "|S21| = 0 dB", "|S11| = -6140 dB"}},
+        {{1e-310, 0},
+         {1e300, 0},
+         Mounting::series,
+         {"|Z| = 1.000e300 \u03A9", "Q " + beyond, "|S21| = -5960 dB", "|S11| = 0 dB"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.r.value) + " + j" + std::to_string(c.x.value));
+        const Response got = respond(c.r, c.x, c.mounting, 50);
+        EXPECT_EQ(magnitude_text(got), c.texts[0]);
+        EXPECT_EQ(q_text(got), c.texts[1]);
+        EXPECT_EQ(insertion_loss_text(got), c.texts[2]);
+        EXPECT_EQ(return_loss_text(got), c.texts[3]);
+        for (const Bounded& b : {got.magnitude, got.phase, got.s21.db, got.s11.db}) EXPECT_GE(b.error, 0);
+    }
+}
+
 }  // namespace
 }  // namespace velmarin
