@@ -31,12 +31,19 @@ double log10_abs(double p, double x) {
     return std::log10(std::hypot(std::scalbn(p, -e), std::scalbn(x, -e))) + e * std::log10(2.0);
 }
 
-// How far ln |w| may move when w moves by at most e, a fraction of |w|:
-// -ln(1 - e / |w|); infinite where w may be 0.
-double log_spread(double e, double magnitude) {
-    const double fraction = e / magnitude;
-    return fraction < 1 ? -std::log1p(-fraction) : infinite;
+// How far |w| may move, as a fraction of itself, when w = u + jv moves by
+// at most eu and ev: | |w'| - |w| | = |2 w.d + |d|^2| / (|w'| + |w|), at most
+// (2 (|u| eu + |v| ev) + e^2) / (2 |w| - e) for e the length of (eu, ev);
+// infinite where w may be 0. In ratios of |w|, which stay in range.
+double magnitude_spread(double u, double v, double eu, double ev, double magnitude) {
+    const double e = std::hypot(eu, ev) / magnitude;
+    if (!(e < 1)) return infinite;
+    const double along = (std::fabs(u) / magnitude) * (eu / magnitude) + (std::fabs(v) / magnitude) * (ev / magnitude);
+    return (2 * along + e * e) / (2 - e) * (1 + 8 * unit);
 }
+
+// How far ln |w| may move when |w| moves by a fraction r of itself.
+double log_spread(double r) { return r < 1 ? -std::log1p(-r) : infinite; }
 
 // The pair of ratios b / (A + b) and A / (A + b) for A = p + jx, from
 // rho = p / b >= 0 and t = x / b, divided through by the larger of 1 + rho
@@ -70,34 +77,37 @@ Level through_level(const Bounded& p, const Bounded& x, double b) {
         level.db.value = -20 * (l1 - l2);
         rounding = 20 * unit * (2 + 2 * (std::fabs(l1) + std::fabs(l2))) + 2 * unit * std::fabs(level.db.value);
     }
-    // |A + b| moves by at most the length of (R's error, X's error).
-    const double spread = log_spread(std::hypot(p.error, x.error), std::hypot(pb, x.value));
-    level.db.error = db_per_neper * spread + rounding;
+    const double h = std::hypot(pb, x.value);
+    level.db.error = db_per_neper * log_spread(magnitude_spread(pb, x.value, p.error, x.error, h)) + rounding;
     return level;
 }
 
 // 20 log10 |A / (A + b)|, at most 0; no level where A is 0.
 Level across_level(const Bounded& p, const Bounded& x, double b) {
     Level level;
-    const double e = std::hypot(p.error, x.error);
     if (p.value == 0 && x.value == 0) {
-        level.zero = e == 0;
+        level.zero = p.error == 0 && x.error == 0;
         level.db.error = infinite;
         return level;
     }
     const double pb = p.value + b, h = std::hypot(pb, x.value);
     const double s = (b / h) * (2 * (p.value / h) + b / h);  // 1 - |A|^2 / |A + b|^2
-    double rounding;
+    const double rh = magnitude_spread(pb, x.value, p.error, x.error, h);
     if (s < 0.5) {
         level.db.value = db_per_neper / 2 * std::log1p(-s);
-        rounding = 24 * unit * std::fabs(level.db.value);
+        // s = b (2 p + b) / |A + b|^2 moves by a fraction of itself; the
+        // level with it, so that a small level keeps its digits.
+        const double rs = (p.error / (p.value + b / 2) + rh * (2 - rh)) / ((1 - rh) * (1 - rh));
+        const double moved = s * (1 + rs);
+        level.db.error = rh < 1 && moved < 1 ? db_per_neper / 2 * s * rs / (1 - moved) : infinite;
+        level.db.error += 24 * unit * std::fabs(level.db.value);
     } else {
         const double l1 = log10_abs(p.value, x.value), l2 = log10_abs(pb, x.value);
         level.db.value = 20 * (l1 - l2);
-        rounding = 20 * unit * (2 + 2 * (std::fabs(l1) + std::fabs(l2))) + 2 * unit * std::fabs(level.db.value);
+        const double ra = magnitude_spread(p.value, x.value, p.error, x.error, std::hypot(p.value, x.value));
+        level.db.error = db_per_neper * (log_spread(ra) + log_spread(rh)) +
+                         20 * unit * (2 + 2 * (std::fabs(l1) + std::fabs(l2))) + 2 * unit * std::fabs(level.db.value);
     }
-    const double spread = log_spread(e, std::hypot(p.value, x.value)) + log_spread(e, h);
-    level.db.error = db_per_neper * spread + rounding;
     return level;
 }
 
@@ -155,8 +165,13 @@ Response respond(const Bounded& resistance, const Bounded& reactance, Mounting m
     const double r = resistance.value, x = reactance.value;
     const double e = std::hypot(resistance.error, reactance.error);
     const double z = std::hypot(r, x);
-    // Beyond a double's range |Z| is known to be that, as a quotient is.
-    out.magnitude = {z, std::isfinite(z) ? e + 2 * unit * z + tiny : 0};
+    // |Z| moves by at most e, and less where the errors lie across Z; beyond
+    // a double's range it is known to be that.
+    out.magnitude = {z, e};
+    if (!std::isfinite(z)) out.magnitude.error = 0;
+    else if (z > 0)
+        out.magnitude.error =
+            std::min(e, z * magnitude_spread(r, x, resistance.error, reactance.error, z)) + 2 * unit * z + tiny;
 
     // The angle between Z and any point within e of it: its sine is at
     // most |R dX - X dR| / (|Z| (|Z| - e)), and under 90 degrees.

@@ -197,8 +197,8 @@ TEST(Response, LevelsKeepTheirDigitsAndBoundsHold) {
             for (const Mounting m : {Mounting::series, Mounting::shunt}) {
                 const double er = r * 1e-9, ex = 1e-7;
                 const Response got = respond({r, er}, {x, ex}, m, 50);
-                for (const long double lr : {r - er, r + er}) {
-                    for (const long double lx : {x - ex, x + ex}) {
+                for (const long double lr : {r - (long double)er, r + (long double)er}) {
+                    for (const long double lx : {x - (long double)ex, x + (long double)ex}) {
                         SCOPED_TRACE(std::to_string(double(lr)) + " + j" + std::to_string(double(lx)));
                         const long double a = m == Mounting::series ? 1 : 2, b = m == Mounting::series ? 100 : 50;
                         const long double h = std::hypot(a * lr + b, a * lx);
@@ -206,8 +206,10 @@ TEST(Response, LevelsKeepTheirDigitsAndBoundsHold) {
                         const long double across = 20 * std::log10(std::hypot(a * lr, a * lx) / h);
                         const long double s21 = m == Mounting::series ? through : across;
                         const long double s11 = m == Mounting::series ? across : through;
-                        EXPECT_LE(std::fabs(got.s21.db.value - s21), got.s21.db.error);
-                        EXPECT_LE(std::fabs(got.s11.db.value - s11), got.s11.db.error);
+                        // Long double's own logarithm of a level near 0 dB is off by some 1e-18.
+                        const long double off = 0x1p-56L * (1 + std::fabs(s21) + std::fabs(s11));
+                        EXPECT_LE(std::fabs(got.s21.db.value - s21), got.s21.db.error + off);
+                        EXPECT_LE(std::fabs(got.s11.db.value - s11), got.s11.db.error + off);
                         EXPECT_LE(std::fabs(got.magnitude.value - std::hypot(lr, lx)), got.magnitude.error);
                         EXPECT_LE(std::fabs(got.phase.value - std::atan2(lx, lr) * 180 / 3.14159265358979323846L),
                                   got.phase.error);
@@ -266,6 +268,28 @@ TEST(Response, AtTheEndsOfADoublesRange) {
         EXPECT_EQ(insertion_loss_text(got), c.texts[2]);
         EXPECT_EQ(return_loss_text(got), c.texts[3]);
         for (const Bounded& b : {got.magnitude, got.phase, got.s21.db, got.s11.db}) EXPECT_GE(b.error, 0);
+    }
+}
+
+// An error that lies across Z, X's near 0 beside R or R's beside a large
+// X, moves |Z| and the levels in second order only, and their digits stay
+// (mpmath, as above, at the ends of each error).
+TEST(Response, ErrorsAcrossZMoveItLess) {
+    const struct {
+        Bounded r, x;
+        Mounting mounting;
+        std::array<std::string, 3> texts;  // |Z|, |S21|, |S11|
+    } cases[] = {
+        {{0, 0}, {1e10, 1e-6}, Mounting::shunt, {"|Z| = 10.00 G\u03A9", "|S21| = -2.714e-17 dB", "|S11| = -172.0 dB"}},
+        {{0.05, 0}, {0, 1e-4}, Mounting::series, {"|Z| = 50.00 m\u03A9", "|S21| = -0.004342 dB", "|S11| = -66.02 dB"}},
+        {{0.05, 0}, {0, 1e-4}, Mounting::shunt, {"|Z| = 50.00 m\u03A9", "|S21| = -54.00 dB", "|S11| = -0.01735 dB"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.r.value) + " + j" + std::to_string(c.x.value));
+        const Response got = respond(c.r, c.x, c.mounting, 50);
+        EXPECT_EQ(magnitude_text(got), c.texts[0]);
+        EXPECT_EQ(insertion_loss_text(got), c.texts[1]);
+        EXPECT_EQ(return_loss_text(got), c.texts[2]);
     }
 }
 
