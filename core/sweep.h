@@ -31,8 +31,9 @@ struct Sweep {
 
 // The sweep the view draws: its frequency axis for this calculation (a
 // decade below Fo and Fres to a factor of two above 3 Fo and Fres, in whole
-// decades), 653 points, logarithmic. For a calculation that did not reach
-// its effective values, 10 MHz to 10 GHz.
+// decades), 653 points, logarithmic; where an end of it lies beyond what X
+// can be computed at, that end halved or doubled until it can. For a
+// calculation that did not reach its effective values, 10 MHz to 10 GHz.
 inline constexpr int default_sweep_points = 653;
 Sweep default_sweep(const Calculation& calculation);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "plot.h"
 #include "response.h"
 #include "touchstone.h"
 #include "touchstone_reader.h"
@@ -112,6 +113,17 @@ TEST(Sweep, DefaultIsTheViews) {
     const Sweep none = default_sweep(calculate({1.9, 0, 3.0}));
     EXPECT_EQ(none.start, 0.01);
     EXPECT_EQ(none.stop, 10);
+    // Where the view's axis reaches past what X can be computed at (2 PI f
+    // beyond a double above 2.86e307 GHz; 1000 / (2 PI f Cs) below 2.8e-300
+    // GHz for these Cs), the file's end is halved or doubled until it can be.
+    const Inputs high{9e306, 0.12, 3.0}, low{1e-299, 0.12, 3.18e-7};
+    const Sweep to_high = default_sweep(calculate(high)), from_low = default_sweep(calculate(low));
+    EXPECT_EQ(make_plot(calculate(high)).f_max, 1e308);
+    EXPECT_EQ(to_high.stop, 1e308 / 4);
+    EXPECT_EQ(sweep_problem(to_high, high), "");
+    EXPECT_EQ(make_plot(calculate(low)).f_min, 1e-300);
+    EXPECT_EQ(from_low.start, 1e-300 * 4);
+    EXPECT_EQ(sweep_problem(from_low, low), "");
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
