@@ -4,20 +4,27 @@
 // texts; after that byte come, a line each, the texts of a run before it
 // (for what a box held then), the design window's target, tolerances and
 // margin, a line whose bytes choose its part, goal, series and kind, and a
-// reference impedance for the Touchstone writer, as its save dialog reads it; every word of the whole
-// input is also an argument on a command line. Every outcome must be well
-// formed, with no number that is not one in any text; every digit printed
-// must be held (held_digits.h); and every text that the documented grammar
-// accepts must be read as the number an independent reading (strtod in the
-// C locale, on the text rewritten in plain ASCII with the unit folded in by
-// moving the decimal point) gives; every other text must be refused.
+// reference impedance for the Touchstone writer, as its save dialog reads
+// it; after a second NUL byte, the branch's: its losses, Z0, sweep and
+// choices. Every word of the whole input is also an argument on a command
+// line. Every outcome must be well formed, with no number that is not one in
+// any text; every digit printed must be held (held_digits.h), and the
+// branch's values lie within their bounds; a Touchstone file written must
+// read back as what the core computed; and every text that the documented
+// grammar accepts must be read as the number an independent reading (strtod
+// in the C locale, on the text rewritten in plain ASCII with the unit folded
+// in by moving the decimal point) gives; every other text must be refused.
 #include "command_line.h"
 #include "design.h"
 #include "held_digits.h"
+#include "losses.h"
 #include "plot.h"
 #include "presentation.h"
 #include "quantity.h"
+#include "response.h"
+#include "sweep.h"
 #include "touchstone.h"
+#include "touchstone_reader.h"
 
 #include <locale.h>
 #include <algorithm>
@@ -29,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -94,15 +102,18 @@ bool shows_non_finite(std::string_view text) {
     return false;
 }
 
+// A refusal quotes what was typed, which may hold "nan"; no other text does.
+void text_ok(const std::string& text, const char* what, bool quotes_input = false) {
+    check(is_clean_utf8(text, true), what, text);
+    check(quotes_input || !shows_non_finite(text), what, text);
+    check(text.size() < 2000, what, text);
+}
+
 // The plot of a completed run: finite coordinates within reach of the
 // plot, texts with no number that is not one, and labels that never
 // overlap at the view's smallest and default sizes.
 void check_plot(const velmarin::Calculation& c) {
     const velmarin::Plot plot = velmarin::make_plot(c);
-    const auto text_ok = [](const std::string& text, const char* what) {
-        check(!shows_non_finite(text), what, text);
-        check(is_clean_utf8(text, true), what, text);
-    };
     text_ok(plot.description, "a plot description with a non-number");
     if (plot.samples.empty()) return;
     check(std::isfinite(plot.f_min) && std::isfinite(plot.f_max) && plot.f_min > 0 && plot.f_max > plot.f_min,
@@ -325,6 +336,174 @@ void check_reading(std::string_view text, const velmarin::Quantity& q, const std
     check(std::memcmp(&*r.value, &reference, sizeof reference) == 0, "a text was read as another number", text);
 }
 
+// ---------------------------------------------------------------------------
+// The branch with its losses, mounted, and its file over a sweep.
+
+const std::vector<Unit> resistance_units{{"\u00B5\u03A9", -6}, {"u\u03A9", -6}, {"\u03BC\u03A9", -6}, {"m\u03A9", -3},
+                                         {"\u03A9", 0},        {"k\u03A9", 3},  {"M\u03A9", 6}};
+const std::vector<Unit> no_units{{"", 0}};
+
+bool names_a_box(const std::string& problem, std::initializer_list<const velmarin::Quantity*> boxes) {
+    for (const velmarin::Quantity* box : boxes)
+        if (problem.starts_with(std::string(box->caption) + ": ") ||
+            problem.starts_with(std::string(box->caption) + " and "))
+            return true;
+    return false;
+}
+
+// The response at a harmonic against the same operations in long double,
+// whose 11 more bits bound what the double arithmetic may lose, wherever
+// the subtraction of X loses fewer than 16 of them.
+void check_bounds(const velmarin::Response& r, const velmarin::Inputs& in, int k, long double resistance) {
+    using ld = long double;
+    const ld n = k + 1, w = ld(2 * velmarin::PI) * in.frequency;
+    const ld xl = in.ls == 0 ? ld(velmarin::zero_ls_reactance) : w * in.ls;
+    const ld xc = in.cs == 0 ? ld(velmarin::zero_cs_reactance) : 1000 / (w * in.cs);
+    const ld a = n * xl, b = xc / n, x = a - b;
+    if (!std::isfinite(x) || std::fabs(a) + std::fabs(b) > 0x1p16L * std::fabs(x)) return;
+    const ld slack = 0x1p-56L * (std::fabs(a) + std::fabs(b)) / std::fabs(x);
+    const ld z = std::hypot(resistance, x);
+    check(std::fabs(r.magnitude.value - z) <= r.magnitude.error + slack * z, "|Z| beyond its bound");
+    if (r.q) {
+        const ld q = std::fabs(x) / resistance;
+        if (std::isfinite(r.q->value))
+            check(std::fabs(r.q->value - q) <= r.q->error * (1 + 1e-9L) + slack * q, "Q beyond its bound");
+        else check(q > std::numeric_limits<double>::max() * (1 - 1e-15L), "a Q beyond range that is not");
+    }
+    const ld phase = std::atan2(x, resistance) * 180 / 3.141592653589793238462643383279502884L;
+    check(std::fabs(r.phase.value - phase) <= r.phase.error + slack * 90, "a phase beyond its bound");
+    const ld m = r.mounting == velmarin::Mounting::series ? 1 : 2;
+    const ld base = r.mounting == velmarin::Mounting::series ? 2 * ld(r.z0) : ld(r.z0);
+    const ld h = std::hypot(m * resistance + base, m * x);
+    const ld through = 20 * std::log10(base / h), across = 20 * std::log10(std::hypot(m * resistance, m * x) / h);
+    const ld s21 = r.mounting == velmarin::Mounting::series ? through : across;
+    const ld s11 = r.mounting == velmarin::Mounting::series ? across : through;
+    if (!r.s21.zero) check(std::fabs(r.s21.db.value - s21) <= r.s21.db.error + 20 * slack, "|S21| beyond its bound");
+    if (!r.s11.zero) check(std::fabs(r.s11.db.value - s11) <= r.s11.db.error + 20 * slack, "|S11| beyond its bound");
+}
+
+// The lines after a second NUL byte: the ESR of Cs, of Ls, the Q and its
+// frequency, Z0, the sweep's start, stop and points, and a line of choices:
+// the inductor's form, the mounting, the spacing, a byte each.
+void check_branch(const velmarin::Outcome& now, std::string_view rest) {
+    std::array<std::string_view, 9> l{};
+    for (std::string_view& line : l) {
+        const std::size_t cut = rest.find('\n');
+        line = rest.substr(0, cut);
+        rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+    }
+    const auto choice = [&](std::size_t i) { return i < l[8].size() && static_cast<unsigned char>(l[8][i]) % 2; };
+    const auto form = choice(0) ? velmarin::InductorLoss::q : velmarin::InductorLoss::esr;
+    const auto mounting = choice(1) ? velmarin::Mounting::shunt : velmarin::Mounting::series;
+    const auto spacing = choice(2) ? velmarin::Spacing::linear : velmarin::Spacing::logarithmic;
+
+    check_reading(l[0], velmarin::cs_esr_box, resistance_units);
+    check_reading(l[1], velmarin::ls_esr_box, resistance_units);
+    check_reading(l[2], velmarin::ls_q_box, no_units);
+    check_reading(l[3], velmarin::ls_q_frequency_box, frequency_units);
+    check_reading(l[5], velmarin::sweep_start_box, frequency_units);
+    check_reading(l[6], velmarin::sweep_stop_box, frequency_units);
+    check_reading(l[7], velmarin::sweep_points_box, no_units);
+
+    // A loss is what its box reads, 0 for a blank one, and never negative.
+    const velmarin::LossReading read = velmarin::read_losses({l[0], form, l[1], l[2], l[3]});
+    check(read.losses.has_value() == read.problem.empty(), "losses both read and refused", read.problem);
+    if (!read.losses) {
+        check(names_a_box(read.problem, {&velmarin::cs_esr_box, &velmarin::ls_esr_box, &velmarin::ls_q_box,
+                                         &velmarin::ls_q_frequency_box}),
+              "a refused loss that names no box", read.problem);
+        text_ok(read.problem, "a malformed refusal of a loss", true);
+    } else {
+        const velmarin::Losses& got = *read.losses;
+        const auto box = [](std::string_view text, const velmarin::Quantity& q) {
+            const velmarin::Reading r = velmarin::read_quantity(text, q);
+            return r.blank ? 0.0 : r.value.value_or(-1.0);
+        };
+        check(got.cs_esr == box(l[0], velmarin::cs_esr_box) && got.cs_esr >= 0, "an ESR that is not its box's", l[0]);
+        check(got.ls_form == form, "a loss of the other form");
+        if (form == velmarin::InductorLoss::esr) {
+            check(got.ls_esr == box(l[1], velmarin::ls_esr_box) && got.ls_esr >= 0, "an ESR that is not its box's",
+                  l[1]);
+        } else if (got.ls_q != 0) {
+            check(got.ls_q == box(l[2], velmarin::ls_q_box) && got.ls_q > 0, "a Q that is not its box's", l[2]);
+            check(got.ls_q_frequency == box(l[3], velmarin::ls_q_frequency_box) && got.ls_q_frequency > 0,
+                  "a Q's frequency that is not its box's", l[3]);
+        } else {
+            check(box(l[2], velmarin::ls_q_box) == 0, "a Q read as none", l[2]);
+        }
+    }
+    const velmarin::Reading z0_read = velmarin::read_reference_impedance(l[4]);
+    check(z0_read.value.has_value() == z0_read.problem.empty(), "a reference impedance both read and refused", l[4]);
+    const double z0 = z0_read.value.value_or(50);
+    if (!now.calculation || now.failure) return;
+    const velmarin::Calculation& c = *now.calculation;
+    const velmarin::Losses losses = read.losses.value_or(velmarin::Losses{});
+
+    // What the losses give: every text clean and finite, every bound holding.
+    const std::string problem = velmarin::loss_problem(losses, c.inputs.ls);
+    text_ok(problem, "a malformed loss problem");
+    text_ok(velmarin::model_text(losses, c.inputs.ls), "a malformed model");
+    const auto responses = velmarin::responses(c, losses, mounting, z0);
+    check(responses.has_value() == problem.empty(), "a response where the losses give no resistance", problem);
+    if (responses) {
+        const long double resistance = velmarin::series_resistance(losses, c.inputs.ls).value;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const velmarin::Response& r = (*responses)[k];
+            for (const std::string& t :
+                 {velmarin::magnitude_text(r), velmarin::phase_text(r), velmarin::q_text(r),
+                  velmarin::insertion_loss_text(r), velmarin::return_loss_text(r), velmarin::response_description(r)})
+                text_ok(t, "a malformed response text");
+            check(r.magnitude.error >= 0 && r.phase.error >= 0 && r.s21.db.error >= 0 && r.s11.db.error >= 0,
+                  "a negative bound");
+            check(r.s21.zero || r.s21.db.value <= r.s21.db.error, "a branch that gains");
+            if (k < 3) check_bounds(r, c.inputs, int(k), resistance);
+            else check(r.magnitude.value == double(resistance), "|Z| at Fres that is not R");
+        }
+    }
+
+    // The sweep: read, or refused naming its box; the view's always computes.
+    const velmarin::SweepReading sweep = velmarin::read_sweep({l[5], l[6], l[7], spacing}, c.inputs);
+    check(sweep.sweep.has_value() == sweep.problem.empty(), "a sweep both read and refused", sweep.problem);
+    if (!sweep.sweep) {
+        check(names_a_box(sweep.problem,
+                          {&velmarin::sweep_start_box, &velmarin::sweep_stop_box, &velmarin::sweep_points_box}),
+              "a refused sweep that names no box", sweep.problem);
+        text_ok(sweep.problem, "a malformed refusal of a sweep", true);
+    }
+    const velmarin::Sweep view = velmarin::default_sweep(c);
+    check(velmarin::sweep_problem(view, c.inputs).empty(), "the view's sweep cannot be computed",
+          velmarin::sweep_problem(view, c.inputs));
+    velmarin::Sweep s = sweep.sweep.value_or(view);
+    s.points = std::min(s.points, 1000);  // a file the fuzzer can read back often
+    if (!velmarin::sweep_problem(s, c.inputs).empty()) s = view;
+    for (const double ghz : {s.start, s.stop})
+        text_ok(velmarin::response_description(velmarin::response_at(c.inputs, losses, mounting, z0, ghz)),
+                "a malformed response at a sweep's end");
+
+    // The file: written exactly where the losses give a resistance, and read
+    // back whole: every frequency of the sweep and the S-parameters the core
+    // computed there, to the bit, passive, symmetric and reciprocal.
+    const std::string file = velmarin::touchstone(c.inputs, losses, mounting, z0, s, "fuzz");
+    check(file.empty() == !problem.empty(), "a file not written, or written from no resistance");
+    if (file.empty()) return;
+    check(std::all_of(file.begin(), file.end(), [](char ch) { return ch > 0 && ch < 0x7F; }), "a file not in ASCII");
+    check(!shows_non_finite(file), "a file with a number that is none");
+    const velmarin::NetworkReading network = velmarin::read_touchstone(file);
+    check(network.problem.empty(), "a file that does not read back", network.problem);
+    check(network.network.z0 == z0, "a file of another Z0");
+    const std::vector<double> frequencies = velmarin::sweep_frequencies(s, c);
+    check(network.network.points.size() == frequencies.size(), "a file of other frequencies");
+    const double resistance = velmarin::series_resistance(losses, c.inputs.ls).value;
+    std::size_t i = 0;
+    for (const auto& [f, p] : network.network.points) {
+        check(f == frequencies[i++], "a frequency that does not read back as written");
+        const velmarin::SParameters sp = velmarin::s_parameters(resistance, velmarin::reactance_at(c, f), mounting, z0);
+        check(p[0] == sp.s11 && p[1] == sp.s21, "S-parameters that do not read back as computed");
+        check(p[0] == p[3] && p[1] == p[2], "a file that is not symmetric and reciprocal");
+        check(std::norm(p[0]) + std::norm(p[1]) <= 1 + 1e-12, "a file of a branch that gains");
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -334,11 +513,6 @@ namespace {
 
 void check_design(const velmarin::DesignRequest& request) {
     const velmarin::DesignScreen screen = velmarin::design(request);
-    const auto text_ok = [](const std::string& text, const char* what) {
-        check(!shows_non_finite(text), what, text);
-        check(is_clean_utf8(text, true), what, text);
-        check(text.size() < 2000, what, text);
-    };
     // What cannot be read is quoted, "nan" among what may be typed.
     check(is_clean_utf8(screen.answer) && screen.answer.size() < 2000, "a malformed design answer", screen.answer);
     if (screen.solved)
@@ -433,7 +607,8 @@ void check_command_line(const std::vector<std::string_view>& arguments) {
     }
 }
 
-// The texts after the NUL byte, a line each; an absent one is empty.
+// The texts after the NUL byte, up to a second, a line each; an absent one
+// is empty.
 struct Extras {
     std::array<std::string_view, 10> lines{};
     bool given = false;
@@ -463,7 +638,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
     }
     texts[2] = rest;
-    const Extras extras = nul == std::string_view::npos ? Extras{} : extras_of(input.substr(nul + 1));
+    const std::size_t second = nul == std::string_view::npos ? nul : input.find('\0', nul + 1);
+    const Extras extras =
+        nul == std::string_view::npos ? Extras{} : extras_of(input.substr(nul + 1, second - (nul + 1)));
     const auto& x = extras.lines;
 
     // The run before: given, or the window's defaults.
@@ -512,5 +689,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         from = end + 1;
     }
     check_command_line(arguments);
+    // The branch's texts follow a second NUL byte.
+    if (second != std::string_view::npos) check_branch(now, input.substr(second + 1));
     return 0;
 }
