@@ -186,9 +186,14 @@ std::optional<Accuracy> accuracy(const Calculation& c, int k) {
     return out;
 }
 
+Bounded bounded_reactance(const Inputs& in, double ghz) {
+    const auto [a, b] = terms({ghz, in.ls, in.cs}, 0);
+    return a - b;
+}
+
 ReadOut read_out_values(const Inputs& in, double ghz, double fres) {
     const Bounded w = exactly(2 * PI) * exactly(ghz);
-    const Bounded x = w * exactly(in.ls) - exactly(1000) / (w * exactly(in.cs));
+    const Bounded x = bounded_reactance(in, ghz);
     const Kind kind = ghz < fres ? Kind::capacitive : Kind::inductive;
     return {x, kind == Kind::capacitive ? exactly(-1000) / (w * x) : x / w, kind};
 }

@@ -77,6 +77,10 @@ struct ReadOut {
 };
 ReadOut read_out_values(const Inputs& inputs, double ghz, double resonance);
 
+// The net reactance at any frequency, as net_reactance computes it, with
+// its bound: for a branch's response away from the harmonics.
+Bounded bounded_reactance(const Inputs& inputs, double ghz);
+
 // Just the sensitivities, for a harmonic whose effective value the run
 // reached and is not 0.
 std::optional<Sensitivity> sensitivity(const Calculation& calculation, int k);

@@ -193,14 +193,11 @@ Cause cause_of(Problem problem) {
 
 Calculation calculate(const Inputs& inputs) { return Run(inputs).execute(); }
 
-Reactances reactances(const Inputs& in, double ghz) {
-    const double w = (2 * PI) * ghz;
-    return {in.ls == 0 ? zero_ls_reactance : w * in.ls, in.cs == 0 ? zero_cs_reactance : 1000 / (w * in.cs)};
-}
-
 double net_reactance(const Inputs& in, double ghz) {
-    const Reactances x = reactances(in, ghz);
-    return x.xl - x.xc;
+    const double w = (2 * PI) * ghz;
+    const double xl = in.ls == 0 ? zero_ls_reactance : w * in.ls;
+    const double xc = in.cs == 0 ? zero_cs_reactance : 1000 / (w * in.cs);
+    return xl - xc;
 }
 
 }  // namespace velmarin

@@ -78,12 +78,6 @@ struct Calculation {
 // Fo. Its sign says the kind; it is not finite where a term overflows.
 double net_reactance(const Inputs& inputs, double ghz);
 
-// Its two terms, XL and XC, in ohm.
-struct Reactances {
-    double xl, xc;
-};
-Reactances reactances(const Inputs& inputs, double ghz);
-
 // Runs the steps on inputs already read. On a step with no finite result it
 // stops there, keeping what the steps before it computed.
 Calculation calculate(const Inputs& inputs);

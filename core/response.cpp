@@ -111,25 +111,14 @@ Level across_level(const Bounded& p, const Bounded& x, double b) {
     return level;
 }
 
-// a / b for b > 0, with both errors; a quotient beyond a double's range is
-// known to be that, and carries no error of its own.
-Bounded quotient(const Bounded& a, const Bounded& b) {
-    const double q = a.value / b.value;
-    if (!std::isfinite(q)) return {q, 0};
-    if (!(b.error < b.value)) return {q, infinite};
-    const double low = b.value - b.error;
-    return {q, (a.error / low + std::fabs(q) * (b.error / low)) * (1 + 8 * unit) + unit * std::fabs(q) + tiny};
-}
-
 // What a value at most `bound` in size is written as where no digit is held.
 std::string within(double bound, std::string_view unit_text) {
-    return "\u2248 0" + std::string(unit_text) + " (within " + significant(bound * 1.05, 2) + std::string(unit_text) +
-           ")";
+    return "\u2248 0" + std::string(unit_text) + " (within " + bound_text(bound) + std::string(unit_text) + ")";
 }
 
 std::string ohms(const Bounded& b) {
     if (const int digits = digits_held(b.value, b.error)) return si_text(b.value, 0, "\u03A9", digits);
-    if (std::isfinite(b.error)) return within(std::fabs(b.value) + b.error, " \u03A9");
+    if (std::isfinite(std::fabs(b.value) + b.error)) return within(std::fabs(b.value) + b.error, " \u03A9");
     return "not known to one digit";
 }
 
@@ -183,7 +172,7 @@ Response respond(const Bounded& resistance, const Bounded& reactance, Mounting m
         out.phase.error = std::asin(std::min(sine, 1.0)) * degrees_per_radian + 6 * unit * std::fabs(phase);
     }
 
-    if (r > 0) out.q = quotient({std::fabs(x), reactance.error}, resistance);
+    if (r > 0) out.q = Bounded{std::fabs(x), reactance.error} / resistance;
 
     if (mounting == Mounting::series) {
         out.s21 = through_level(resistance, reactance, 2 * z0);
@@ -212,11 +201,7 @@ std::optional<std::array<Response, 4>> responses(const Calculation& c, const Los
     at.name = "Fres";
     at.frequency = *c.resonance;
     at.resonance = true;
-    if (r.value > 0) {
-        // Fres takes five roundings, and 2 PI Fres |Ls| two more.
-        const double xl = ((2 * PI) * at.frequency) * std::fabs(c.inputs.ls);
-        at.q = quotient({xl, 8 * unit * xl}, r);
-    }
+    if (r.value > 0) at.q = exactly(2 * PI) * *resonance(c) * exactly(std::fabs(c.inputs.ls)) / r;
     return out;
 }
 
@@ -228,11 +213,7 @@ double reactance_at(const Calculation& c, double ghz) {
 }
 
 Response response_at(const Inputs& inputs, const Losses& losses, Mounting mounting, double z0, double ghz) {
-    const Reactances terms = reactances(inputs, ghz);
-    const double x = terms.xl - terms.xc;
-    // XL takes two roundings, XC three, and the difference one.
-    const double error = 3 * unit * std::fabs(terms.xl) + 4 * unit * std::fabs(terms.xc) + unit * std::fabs(x) + tiny;
-    Response out = respond(series_resistance(losses, inputs.ls), {x, error}, mounting, z0);
+    Response out = respond(series_resistance(losses, inputs.ls), bounded_reactance(inputs, ghz), mounting, z0);
     out.frequency = ghz;
     return out;
 }
@@ -254,7 +235,7 @@ std::string q_text(const Response& r) {
     if (!std::isfinite(r.q->value)) return (r.resonance ? "Q0 " : "Q ") + std::string(beyond_range);
     if (const int digits = digits_held(r.q->value, r.q->error))
         return (r.resonance ? "Q0 = " : "Q = ") + significant(r.q->value, digits);
-    if (std::isfinite(r.q->error)) return "Q " + within(r.q->value + r.q->error, "");
+    if (std::isfinite(r.q->value + r.q->error)) return "Q " + within(r.q->value + r.q->error, "");
     return "Q not known to one digit";
 }
 
