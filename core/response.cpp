@@ -116,16 +116,12 @@ std::string within(double bound, std::string_view unit_text) {
     return "\u2248 0" + std::string(unit_text) + " (within " + bound_text(bound) + std::string(unit_text) + ")";
 }
 
-std::string ohms(const Bounded& b) {
-    if (const int digits = digits_held(b.value, b.error)) return si_text(b.value, 0, "\u03A9", digits);
-    if (std::isfinite(std::fabs(b.value) + b.error)) return within(std::fabs(b.value) + b.error, " \u03A9");
-    return "not known to one digit";
-}
-
 std::string level_text(const Level& level, std::string_view name, std::string_view none) {
     if (level.zero) return std::string(name) + ": " + std::string(none);
     if (const int digits = digits_held(level.db.value, level.db.error))
         return std::string(name) + " = " + significant(level.db.value, digits) + " dB";
+    if (const double bound = std::fabs(level.db.value) + level.db.error; std::isfinite(bound))
+        return std::string(name) + " " + within(bound, " dB");
     return std::string(name) + ": not known to one digit";
 }
 
@@ -219,8 +215,11 @@ Response response_at(const Inputs& inputs, const Losses& losses, Mounting mounti
 }
 
 std::string magnitude_text(const Response& r) {
-    if (!std::isfinite(r.magnitude.value)) return "|Z| " + std::string(beyond_range);
-    return "|Z| = " + ohms(r.magnitude);
+    const Bounded& z = r.magnitude;
+    if (!std::isfinite(z.value)) return "|Z| " + std::string(beyond_range);
+    if (const int digits = digits_held(z.value, z.error)) return "|Z| = " + si_text(z.value, 0, "\u03A9", digits);
+    if (std::isfinite(z.value + z.error)) return "|Z| " + within(z.value + z.error, " \u03A9");
+    return "|Z| not known to one digit";
 }
 
 std::string phase_text(const Response& r) {

@@ -75,7 +75,9 @@ Response response_at(const Inputs& inputs, const Losses& losses, Mounting mounti
 // The texts, each with the digits its bound holds (at most 4):
 // "|Z| = 26.49 Ω", "phase -89.89°", "Q = 529.8", "|S21| = -0.9876 dB",
 // "|S11| = -6.543 dB"; where |S| is 0, "|S21|: no transmission" and
-// "|S11|: no reflection"; where not one digit is held, that it is not.
+// "|S11|: no reflection"; where not one digit is held, the bound the value
+// lies within, "|Z| ≈ 0 Ω (within 0.0012 Ω)", or where there is
+// none, that no digit is known.
 std::string magnitude_text(const Response& response);
 std::string phase_text(const Response& response);
 std::string q_text(const Response& response);

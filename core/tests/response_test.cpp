@@ -293,5 +293,33 @@ TEST(Response, ErrorsAcrossZMoveItLess) {
     }
 }
 
+// Where not one digit is held, a text gives the bound the value lies
+// within, or says that none is known: X of 0.1 mOhm within 1 mOhm puts |Z|
+// within 1.1 mOhm and |S21| in series within 5.255e-10 dB of 0 (mpmath),
+// each bound rounded up to two digits; Q of 1 within 1 lies within 2.
+TEST(Response, WhereNoDigitIsHeld) {
+    const struct {
+        Bounded r, x;
+        std::array<std::string, 5> texts;  // |Z|, phase, Q, |S21|, |S11|
+    } cases[] = {
+        {{0, 0},
+         {1e-4, 1e-3},
+         {"|Z| \u2248 0 \u03A9 (within 0.0012 \u03A9)", "phase not known to one digit", "no loss entered",
+          "|S21| \u2248 0 dB (within 5.3e-10 dB)", "|S11|: not known to one digit"}},
+        {{1e308, 0},
+         {1e308, 1e308},
+         {"|Z| not known to one digit", "phase not known to one digit", "Q \u2248 0 (within 2.1)",
+          "|S21|: not known to one digit", "|S11|: not known to one digit"}},
+    };
+    for (const auto& c : cases) {
+        const Response got = respond(c.r, c.x, Mounting::series, 50);
+        EXPECT_EQ(magnitude_text(got), c.texts[0]);
+        EXPECT_EQ(phase_text(got), c.texts[1]);
+        EXPECT_EQ(q_text(got), c.texts[2]);
+        EXPECT_EQ(insertion_loss_text(got), c.texts[3]);
+        EXPECT_EQ(return_loss_text(got), c.texts[4]);
+    }
+}
+
 }  // namespace
 }  // namespace velmarin
