@@ -8,9 +8,9 @@
 // it; after a second NUL byte, the branch's: its losses, Z0, sweep and
 // choices. Every word of the whole input is also an argument on a command
 // line. Every outcome must be well formed, with no number that is not one in
-// any text; every digit printed must be held (held_digits.h), and the
-// branch's values lie within their bounds; a Touchstone file written must
-// read back as what the core computed; and every text that the documented
+// any text; every digit printed must be held (held_digits.h), the branch's
+// too; a Touchstone file of the branch must read back as what the core
+// computed; and every text that the documented
 // grammar accepts must be read as the number an independent reading (strtod
 // in the C locale, on the text rewritten in plain ASCII with the unit folded
 // in by moving the decimal point) gives; every other text must be refused.
@@ -36,7 +36,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -351,37 +350,6 @@ bool names_a_box(const std::string& problem, std::initializer_list<const velmari
     return false;
 }
 
-// The response at a harmonic against the same operations in long double,
-// whose 11 more bits bound what the double arithmetic may lose, wherever
-// the subtraction of X loses fewer than 16 of them.
-void check_bounds(const velmarin::Response& r, const velmarin::Inputs& in, int k, long double resistance) {
-    using ld = long double;
-    const ld n = k + 1, w = ld(2 * velmarin::PI) * in.frequency;
-    const ld xl = in.ls == 0 ? ld(velmarin::zero_ls_reactance) : w * in.ls;
-    const ld xc = in.cs == 0 ? ld(velmarin::zero_cs_reactance) : 1000 / (w * in.cs);
-    const ld a = n * xl, b = xc / n, x = a - b;
-    if (!std::isfinite(x) || std::fabs(a) + std::fabs(b) > 0x1p16L * std::fabs(x)) return;
-    const ld slack = 0x1p-56L * (std::fabs(a) + std::fabs(b)) / std::fabs(x);
-    const ld z = std::hypot(resistance, x);
-    check(std::fabs(r.magnitude.value - z) <= r.magnitude.error + slack * z, "|Z| beyond its bound");
-    if (r.q) {
-        const ld q = std::fabs(x) / resistance;
-        if (std::isfinite(r.q->value))
-            check(std::fabs(r.q->value - q) <= r.q->error * (1 + 1e-9L) + slack * q, "Q beyond its bound");
-        else check(q > std::numeric_limits<double>::max() * (1 - 1e-15L), "a Q beyond range that is not");
-    }
-    const ld phase = std::atan2(x, resistance) * 180 / 3.141592653589793238462643383279502884L;
-    check(std::fabs(r.phase.value - phase) <= r.phase.error + slack * 90, "a phase beyond its bound");
-    const ld m = r.mounting == velmarin::Mounting::series ? 1 : 2;
-    const ld base = r.mounting == velmarin::Mounting::series ? 2 * ld(r.z0) : ld(r.z0);
-    const ld h = std::hypot(m * resistance + base, m * x);
-    const ld through = 20 * std::log10(base / h), across = 20 * std::log10(std::hypot(m * resistance, m * x) / h);
-    const ld s21 = r.mounting == velmarin::Mounting::series ? through : across;
-    const ld s11 = r.mounting == velmarin::Mounting::series ? across : through;
-    if (!r.s21.zero) check(std::fabs(r.s21.db.value - s21) <= r.s21.db.error + 20 * slack, "|S21| beyond its bound");
-    if (!r.s11.zero) check(std::fabs(r.s11.db.value - s11) <= r.s11.db.error + 20 * slack, "|S11| beyond its bound");
-}
-
 // The lines after a second NUL byte: the ESR of Cs, of Ls, the Q and its
 // frequency, Z0, the sweep's start, stop and points, and a line of choices:
 // the inductor's form, the mounting, the spacing, a byte each.
@@ -439,26 +407,19 @@ void check_branch(const velmarin::Outcome& now, std::string_view rest) {
     const velmarin::Calculation& c = *now.calculation;
     const velmarin::Losses losses = read.losses.value_or(velmarin::Losses{});
 
-    // What the losses give: every text clean and finite, every bound holding.
+    // What the losses give: every text clean and finite, every digit held.
     const std::string problem = velmarin::loss_problem(losses, c.inputs.ls);
     text_ok(problem, "a malformed loss problem");
     text_ok(velmarin::model_text(losses, c.inputs.ls), "a malformed model");
     const auto responses = velmarin::responses(c, losses, mounting, z0);
     check(responses.has_value() == problem.empty(), "a response where the losses give no resistance", problem);
     if (responses) {
-        const long double resistance = velmarin::series_resistance(losses, c.inputs.ls).value;
-        for (std::size_t k = 0; k < 4; ++k) {
-            const velmarin::Response& r = (*responses)[k];
+        for (const velmarin::Response& r : *responses)
             for (const std::string& t :
                  {velmarin::magnitude_text(r), velmarin::phase_text(r), velmarin::q_text(r),
                   velmarin::insertion_loss_text(r), velmarin::return_loss_text(r), velmarin::response_description(r)})
                 text_ok(t, "a malformed response text");
-            check(r.magnitude.error >= 0 && r.phase.error >= 0 && r.s21.db.error >= 0 && r.s11.db.error >= 0,
-                  "a negative bound");
-            check(r.s21.zero || r.s21.db.value <= r.s21.db.error, "a branch that gains");
-            if (k < 3) check_bounds(r, c.inputs, int(k), resistance);
-            else check(r.magnitude.value == double(resistance), "|Z| at Fres that is not R");
-        }
+        fuzz::check_response_digits(c, *responses);
     }
 
     // The sweep: read, or refused naming its box; the view's always computes.

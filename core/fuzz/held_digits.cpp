@@ -607,4 +607,110 @@ void check_design_digits(const velmarin::DesignRequest& r, const velmarin::Desig
     }
 }
 
+namespace {
+
+// ---------------------------------------------------------------------------
+// The branch with its losses.
+
+constexpr L degrees_per_radian = 180 / 3.141592653589793238462643383279502884L;
+constexpr L db_per_neper = 20 / 2.302585092994045684017991454684364208L;
+
+// 20 log10 |b / (A + b)| and 20 log10 |A / (A + b)| for A = R + jX and b > 0,
+// near 0 dB from log1p, as a small level keeps its digits only so. Every
+// square lies in a long double's range.
+L through_db(L r, L x, L b) {
+    const L rho = r / b, t = x / b;
+    return -db_per_neper / 2 * std::log1p(rho * (rho + 2) + t * t);
+}
+L across_db(L r, L x, L b) {
+    const L h2 = (r + b) * (r + b) + x * x, s = b * (2 * r + b) / h2;
+    return s < 0.5L ? db_per_neper / 2 * std::log1p(-s) : db_per_neper / 2 * std::log((r * r + x * x) / h2);
+}
+
+// -ln(1 - e) for a fraction e of a magnitude, as far as ln of it may move;
+// infinite from 1/2 on, where the reference says nothing.
+L spread(L e) { return e < 0.5L ? 2 * e : infinity; }
+
+// "= 26.49 Ω", "≈ 0 Ω (within 0.0012 Ω)", "not known to one digit" or
+// "beyond the range ...": after a value's name, with `unit` after the
+// number (" Ω" read with its prefix, " dB", "°" or nothing).
+void bounded_text(std::string_view t, std::string_view unit, const Exact& exact, const velmarin::Bounded& stated,
+                  const char* what, const std::string& text) {
+    if (t.starts_with(" beyond the range")) {
+        check(!std::isfinite(stated.value), "a value beyond range that is not", text);
+        return;
+    }
+    if (t.starts_with(" not known to one digit") || t.starts_with(": not known to one digit")) {
+        holds_none(stated.value, stated.error, text);
+        return;
+    }
+    if (t.starts_with(" \u2248 0")) {
+        within(t, exact, what, text);
+        holds_none(stated.value, stated.error, text);
+        return;
+    }
+    if (t.starts_with(" = ")) t.remove_prefix(3);
+    else if (t.starts_with(' ')) t.remove_prefix(1);
+    const std::optional<Printed> p = unit == " \u03A9" ? read_si(t, "\u03A9", 0) : read_number(t);
+    check(p.has_value() && (unit == " \u03A9" || t == unit), "an unreadable branch value", text);
+    held(*p, exact, stated.value, stated.error, 4, what, text);
+}
+
+}  // namespace
+
+void check_response_digits(const velmarin::Calculation& c, const std::array<velmarin::Response, 4>& responses) {
+    const Reference ref = reference(c);
+    for (std::size_t k = 0; k < 4; ++k) {
+        const velmarin::Response& r = responses[k];
+        check(r.magnitude.error >= 0 && r.phase.error >= 0 && r.s21.db.error >= 0 && r.s11.db.error >= 0,
+              "a negative bound");
+        check(r.s21.zero || r.s21.db.value <= r.s21.db.error, "a branch that gains");
+        // R as the responses took it, within its own bound; X as the
+        // calculation's operations give it, and 0 at Fres by definition.
+        const L rv = r.resistance.value, re = r.resistance.error;
+        const Exact x = k < 3 ? ref.reactance[k] : Exact{0, 0};
+        if (k == 3) check(r.magnitude.value == r.resistance.value, "|Z| at Fres that is not R");
+        if (!std::isfinite(x.slack) || !std::isfinite(re)) continue;
+        const L e = std::hypot(re, x.slack), z = std::hypot(rv, x.value);
+
+        const std::string mag = velmarin::magnitude_text(r);
+        bounded_text(std::string_view(mag).substr(3), " \u03A9", {z, e + 4 * unit * z}, r.magnitude,
+                     "|Z| that the exact value does not hold", mag);
+        const std::string phase = velmarin::phase_text(r);
+        if (phase.starts_with("phase"))
+            bounded_text(std::string_view(phase).substr(5), "\u00B0",
+                         {std::atan2(x.value, rv) * degrees_per_radian,
+                          z > 0 ? spread(e / z) * degrees_per_radian + 8 * unit * 180 : infinity},
+                         r.phase, "a phase that the exact value does not hold", phase);
+        if (r.q && rv > re) {
+            // |X| / R, or 2 PI Fres |Ls| / R at Fres, within R's bound.
+            const L pi = velmarin::PI, ls = std::fabs(L(c.inputs.ls));
+            const Exact top = k < 3 ? Exact{std::fabs(x.value), x.slack}
+                                    : Exact{2 * pi * ref.resonance.value * ls, 2 * pi * ref.resonance.slack * ls};
+            const L q = top.value / rv;
+            const std::string t = velmarin::q_text(r);
+            bounded_text(std::string_view(t).substr(t.find(' ')), "",
+                         {q, (top.slack + q * re) / (rv - re) + 8 * unit * q}, *r.q,
+                         "a Q that the exact value does not hold", t);
+        }
+        // The levels in Z0, mounted: b / (A + b) and A / (A + b) for A = Z,
+        // b = 2 Z0 in series, and for A = Z, b = Z0 / 2 from the line to
+        // ground (the halves of 2 Z / (2 Z + Z0) and Z0 / (2 Z + Z0)).
+        const bool series = r.mounting == velmarin::Mounting::series;
+        const L b = series ? 2 * L(r.z0) : L(r.z0) / 2, h = std::hypot(rv + b, x.value);
+        const Exact through{through_db(rv, x.value, b), db_per_neper * spread(e / h) + 32 * unit},
+            across{across_db(rv, x.value, b), db_per_neper * (spread(e / z) + spread(e / h)) + 32 * unit};
+        const Exact& s21 = series ? through : across;
+        const Exact& s11 = series ? across : through;
+        for (const auto& [level, exact, name] : {std::tuple{&r.s21, s21, "|S21|"}, std::tuple{&r.s11, s11, "|S11|"}}) {
+            if (level->zero) continue;
+            const std::string t =
+                std::string_view(name) == "|S21|" ? velmarin::insertion_loss_text(r) : velmarin::return_loss_text(r);
+            bounded_text(std::string_view(t).substr(5), " dB",
+                         {exact.value, exact.slack + 32 * unit * std::fabs(exact.value)}, level->db,
+                         "a level that the exact value does not hold", t);
+        }
+    }
+}
+
 }  // namespace fuzz

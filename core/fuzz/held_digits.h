@@ -8,11 +8,13 @@
 // exact value holds too.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "design.h"
 #include "presentation.h"
+#include "response.h"
 
 namespace fuzz {
 
@@ -27,5 +29,11 @@ void check_read_out(const velmarin::Inputs& inputs, double ghz, const std::strin
 // The design's answer, each candidate's Fres, its range over the
 // tolerances and how it lands against the target.
 void check_design_digits(const velmarin::DesignRequest& request, const velmarin::DesignScreen& screen);
+
+// The branch's texts at Fo, 2 Fo, 3 Fo and Fres (response.h) for the
+// calculation they came from: |Z|, its phase, Q and both levels, against
+// the same operations in long double on R and X within their bounds.
+void check_response_digits(const velmarin::Calculation& calculation,
+                           const std::array<velmarin::Response, 4>& responses);
 
 }  // namespace fuzz
