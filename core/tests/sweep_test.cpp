@@ -118,10 +118,10 @@ TEST(Sweep, DefaultIsTheViews) {
     // GHz for these Cs), the file's end is halved or doubled until it can be.
     const Inputs high{9e306, 0.12, 3.0}, low{1e-299, 0.12, 3.18e-7};
     const Sweep to_high = default_sweep(calculate(high)), from_low = default_sweep(calculate(low));
-    EXPECT_EQ(make_plot(calculate(high)).f_max, 1e308);
+    EXPECT_FALSE(std::isfinite(net_reactance(high, make_plot(calculate(high)).f_max)));
     EXPECT_EQ(to_high.stop, 1e308 / 4);
     EXPECT_EQ(sweep_problem(to_high, high), "");
-    EXPECT_EQ(make_plot(calculate(low)).f_min, 1e-300);
+    EXPECT_FALSE(std::isfinite(net_reactance(low, make_plot(calculate(low)).f_min)));
     EXPECT_EQ(from_low.start, 1e-300 * 4);
     EXPECT_EQ(sweep_problem(from_low, low), "");
 }
