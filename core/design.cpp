@@ -55,21 +55,25 @@ std::optional<double> scaled(int n, int p) {
     return v;
 }
 
-// The series' values in the decades around x, in rising order.
-std::vector<double> values_around(Series series, double x) {
+// The series' values in the decades around x, in rising order. The RF
+// steps, 0.1 apart from their smallest part to 9.9, stand for E24 there,
+// and nothing below the smallest is offered.
+std::vector<double> values_around(Series series, Part part, double x) {
     std::vector<double> out;
+    const bool rf = series == Series::rf_fine;
+    const double smallest = rf_smallest(part);
+    if (rf) x = std::max(x, smallest);
     const std::span<const int> m = mantissas(series);
     const int digits = m[0] >= 100 ? 3 : 2;
     const int decade = int(std::floor(std::log10(x)));
     for (int d = decade - 1; d <= decade + 1; ++d)
         for (const int n : m) {
             const std::optional<double> v = scaled(n, d - digits + 1);
-            // The fine steps stand for the series between 0.1 and 10.
-            if (!v || (series == Series::rf_fine && *v >= 0.1 && *v < 10)) continue;
+            if (!v || (rf && *v < 10)) continue;
             out.push_back(*v);
         }
-    if (series == Series::rf_fine && x > 0.01 && x < 100)
-        for (int n = 1; n < 100; ++n) out.push_back(*scaled(n, -1));
+    if (rf && x < 100)
+        for (int n = int(std::lround(smallest * 10)); n < 100; ++n) out.push_back(*scaled(n, -1));
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
@@ -143,6 +147,18 @@ ToleranceReading read_tolerance(std::string_view text, Part part, std::string_vi
 
 }  // namespace
 
+// What small RF parts are sold as: 0.1 pF capacitors, and 0.6 nH, where
+// thin-film inductors start.
+double rf_smallest(Part part) { return part == Part::cs ? 0.1 : 0.6; }
+
+std::string series_name(Series series, Part part) {
+    constexpr std::array<std::string_view, series_count - 1> names{"E6", "E12", "E24", "E48", "E96"};
+    if (series != Series::rf_fine) return std::string(names[std::size_t(series)]);
+    const std::string unit(unit_of(part).unit);
+    return (part == Part::cs ? "RF capacitors: " : "RF inductors: ") + full_precision(rf_smallest(part)) +
+           "\u20139.9 " + unit + " in 0.1 " + unit + " steps, E24 above";
+}
+
 Solution solve(Part part, Goal goal, double fo, double other, double target, Kind kind, double margin) {
     const std::string_view name = part_names[std::size_t(part)], other_name = part_names[std::size_t(other_of(part))];
     if (!(other > 0))
@@ -195,16 +211,16 @@ Solution solve(Part part, Goal goal, double fo, double other, double target, Kin
     return finite((t - o) / (a * o * t));
 }
 
-std::vector<double> nearest_in_series(Series series, double x, int each_side) {
-    const std::vector<double> all = values_around(series, x);
+std::vector<double> nearest_in_series(Series series, Part part, double x, int each_side) {
+    const std::vector<double> all = values_around(series, part, x);
     const auto split = std::lower_bound(all.begin(), all.end(), x);
     const auto from = split - std::min<std::ptrdiff_t>(each_side, split - all.begin());
     const auto to = split + std::min<std::ptrdiff_t>(each_side, all.end() - split);
     return {from, to};
 }
 
-bool in_series(Series series, double value) {
-    const std::vector<double> at = nearest_in_series(series, value, 1);
+bool in_series(Series series, Part part, double value) {
+    const std::vector<double> at = nearest_in_series(series, part, value, 1);
     return std::find(at.begin(), at.end(), value) != at.end();
 }
 
@@ -290,7 +306,10 @@ DesignScreen design(const DesignRequest& r) {
         {std::string(part_names[std::size_t(r.part)]) + " (" + std::string(unit.unit) + ")", "Fres (GHz)", "At Fo",
          "Type", "At 2 Fo", "Type", "At 3 Fo", "Type", capacitive_goal ? "Margin (%)" : "Against the target (%)",
          "Warnings"}};
-    for (const double v : nearest_in_series(r.series, *exact.value)) {
+    if (r.series == Series::rf_fine && *exact.value < rf_smallest(r.part))
+        out.series_note = "The answer lies below the smallest part of the series, " +
+                          full_precision(rf_smallest(r.part)) + " " + std::string(unit.unit) + ".";
+    for (const double v : nearest_in_series(r.series, r.part, *exact.value)) {
         const Inputs in = inputs_for(r.part, *fo.value, v, *other.value);
         const Calculation c = calculate(in);
         Candidate cand;

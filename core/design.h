@@ -34,10 +34,16 @@ struct Solution {
 // inductive); `margin` is in per cent, for the capacitive goals.
 Solution solve(Part part, Goal goal, double fo, double other, double target, Kind kind, double margin);
 
-// The series' values, in rising order, nearest `x` (positive): up to
-// `each_side` below it and as many at or above it.
-std::vector<double> nearest_in_series(Series series, double x, int each_side = 2);
-bool in_series(Series series, double value);
+// The series' values for the part, in rising order, nearest `x`
+// (positive): up to `each_side` below it and as many at or above it. The RF
+// steps offer nothing below their smallest part (rf_smallest), however far
+// below it `x` lies.
+std::vector<double> nearest_in_series(Series series, Part part, double x, int each_side = 2);
+bool in_series(Series series, Part part, double value);
+double rf_smallest(Part part);
+// The choice's name, with the range the RF steps cover for the part:
+// "RF capacitors: 0.1–9.9 pF in 0.1 pF steps, E24 above".
+std::string series_name(Series series, Part part);
 
 // A part's tolerance: absolute, in its unit, or relative, in per cent.
 struct Tolerance {
@@ -93,6 +99,7 @@ struct DesignScreen {
     std::string target_name;  // the target box's accessible name: "Target resonance (GHz)"
     std::string answer;       // "Cs = 14.62 pF", or the sentence that says why there is none
     bool solved = false;
+    std::string series_note;               // where the answer lies below the series' smallest part
     Solution solution;                     // what the answer says
     Tolerance tolerance, other_tolerance;  // as read
     std::vector<std::string> columns;
@@ -105,7 +112,6 @@ DesignScreen design(const DesignRequest& request);
 inline constexpr std::array<std::string_view, 2> part_names{"Cs", "Ls"};
 inline constexpr std::array<std::string_view, 4> goal_names{"Resonance at", "Effective value at Fo",
                                                             "Capacitive up to 2\u00B7Fo", "Capacitive up to 3\u00B7Fo"};
-inline constexpr std::array<std::string_view, 6> series_names{"E6",  "E12", "E24",
-                                                              "E48", "E96", "RF steps (0.1 below 10, then E24)"};
+inline constexpr std::size_t series_count = 6;
 
 }  // namespace velmarin

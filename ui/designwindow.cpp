@@ -61,7 +61,9 @@ DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts
     kind_ = new QComboBox(this);
     kind_->addItems({QStringLiteral("a capacitance (pF)"), QStringLiteral("an inductance (nH)")});
     kind_->setAccessibleName(QStringLiteral("Kind of effective value"));
-    series_ = choices(series_names, QStringLiteral("Series"), this);
+    series_ = new QComboBox(this);
+    for (std::size_t i = 0; i < series_count; ++i) series_->addItem(qstring(series_name(Series(i), Part::cs)));
+    series_->setAccessibleName(QStringLiteral("Series"));
     series_->setCurrentIndex(int(Series::e24));
     target_ = new TextBox(this);
     target_->setText(QStringLiteral("3.8"));
@@ -151,7 +153,9 @@ void DesignWindow::refresh() {
     const std::string_view other = part_names[r.part == Part::cs ? 1 : 0];
     tolerance_->setAccessibleName("Tolerance of " + qstring(part_names[std::size_t(r.part)]));
     other_tolerance_->setAccessibleName("Tolerance of " + qstring(other));
-    answer_->setText(qstring(screen_.answer));
+    for (std::size_t i = 0; i < series_count; ++i)
+        series_->setItemText(int(i), qstring(series_name(Series(i), r.part)));
+    answer_->setText(qstring(screen_.answer + (screen_.series_note.empty() ? "" : " " + screen_.series_note)));
     answer_->setAccessibleDescription(qstring(screen_.answer));
 
     model_->clear();

@@ -78,31 +78,68 @@ TEST(Design, GoalsWithoutAnAnswerSaySo) {
 TEST(Design, SeriesValuesNearest) {
     const struct {
         Series series;
+        Part part;
         double x;
         std::vector<double> nearest;
     } cases[] = {
-        {Series::e24, 14.62, {12, 13, 15, 16}},
-        {Series::e24, 0.95, {0.82, 0.91, 1.0, 1.1}},
-        {Series::e24, 1.0, {0.82, 0.91, 1.0, 1.1}},  // a series value is among those at or above
-        {Series::e24, 9.1, {7.5, 8.2, 9.1, 10}},
-        {Series::e24, 10, {8.2, 9.1, 10, 11}},
-        {Series::e24, 100, {82, 91, 100, 110}},
-        {Series::e6, 50, {33, 47, 68, 100}},
-        {Series::e96, 1.0, {0.953, 0.976, 1.0, 1.02}},
-        {Series::rf_fine, 2.34, {2.2, 2.3, 2.4, 2.5}},
-        {Series::rf_fine, 9.95, {9.8, 9.9, 10, 11}},
-        {Series::rf_fine, 0.15, {0.091, 0.1, 0.2, 0.3}},  // the series goes on below the steps
+        {Series::e24, Part::cs, 14.62, {12, 13, 15, 16}},
+        {Series::e24, Part::cs, 0.95, {0.82, 0.91, 1.0, 1.1}},
+        {Series::e24, Part::cs, 1.0, {0.82, 0.91, 1.0, 1.1}},  // a series value is among those at or above
+        {Series::e24, Part::cs, 9.1, {7.5, 8.2, 9.1, 10}},
+        {Series::e24, Part::ls, 10, {8.2, 9.1, 10, 11}},
+        {Series::e24, Part::cs, 100, {82, 91, 100, 110}},
+        {Series::e24, Part::ls, 0.09, {0.075, 0.082, 0.091, 0.1}},  // E24 goes on below the RF steps' smallest
+        {Series::e6, Part::cs, 50, {33, 47, 68, 100}},
+        {Series::e96, Part::cs, 1.0, {0.953, 0.976, 1.0, 1.02}},
+        {Series::rf_fine, Part::cs, 2.34, {2.2, 2.3, 2.4, 2.5}},
+        // The RF steps at their ends: nothing below 0.1 pF or 0.6 nH, E24 from 10 on.
+        {Series::rf_fine, Part::cs, 0.09, {0.1, 0.2}},
+        {Series::rf_fine, Part::cs, 1e-9, {0.1, 0.2}},
+        {Series::rf_fine, Part::cs, 0.1, {0.1, 0.2}},
+        {Series::rf_fine, Part::cs, 0.15, {0.1, 0.2, 0.3}},
+        {Series::rf_fine, Part::cs, 9.9, {9.7, 9.8, 9.9, 10}},
+        {Series::rf_fine, Part::cs, 9.95, {9.8, 9.9, 10, 11}},
+        {Series::rf_fine, Part::cs, 10, {9.8, 9.9, 10, 11}},
+        {Series::rf_fine, Part::ls, 0.55, {0.6, 0.7}},
+        {Series::rf_fine, Part::ls, 0.6, {0.6, 0.7}},
+        {Series::rf_fine, Part::ls, 0.65, {0.6, 0.7, 0.8}},
+        {Series::rf_fine, Part::ls, 9.9, {9.7, 9.8, 9.9, 10}},
+        {Series::rf_fine, Part::ls, 10, {9.8, 9.9, 10, 11}},
+        {Series::rf_fine, Part::ls, 250, {220, 240, 270, 300}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.x);
-        EXPECT_EQ(nearest_in_series(c.series, c.x), c.nearest);
+        SCOPED_TRACE(std::string(part_names[std::size_t(c.part)]) + " " + std::to_string(c.x));
+        EXPECT_EQ(nearest_in_series(c.series, c.part, c.x), c.nearest);
     }
-    EXPECT_TRUE(in_series(Series::e24, 4.7));
-    EXPECT_TRUE(in_series(Series::e24, 0.047));
-    EXPECT_FALSE(in_series(Series::e24, 4.8));
-    EXPECT_TRUE(in_series(Series::rf_fine, 4.8));
-    EXPECT_FALSE(in_series(Series::rf_fine, 4.85));
-    EXPECT_TRUE(in_series(Series::e96, 976));
+    EXPECT_TRUE(in_series(Series::e24, Part::cs, 4.7));
+    EXPECT_TRUE(in_series(Series::e24, Part::cs, 0.047));
+    EXPECT_FALSE(in_series(Series::e24, Part::cs, 4.8));
+    EXPECT_TRUE(in_series(Series::rf_fine, Part::cs, 4.8));
+    EXPECT_FALSE(in_series(Series::rf_fine, Part::cs, 4.85));
+    EXPECT_FALSE(in_series(Series::rf_fine, Part::ls, 0.5));
+    EXPECT_TRUE(in_series(Series::e96, Part::ls, 976));
+    EXPECT_EQ(series_name(Series::rf_fine, Part::cs), "RF capacitors: 0.1\u20139.9 pF in 0.1 pF steps, E24 above");
+    EXPECT_EQ(series_name(Series::rf_fine, Part::ls), "RF inductors: 0.6\u20139.9 nH in 0.1 nH steps, E24 above");
+    EXPECT_EQ(series_name(Series::e96, Part::ls), "E96");
+}
+
+// An answer below the RF steps is said to be, and the candidates start at
+// the smallest part: Cs for a resonance at 20 GHz with 1 nH is 0.06333 pF.
+TEST(Design, AnswerBelowTheSmallestPartOfTheSeries) {
+    DesignRequest r;
+    r.fo = "1.9";
+    r.other = "1";
+    r.target = "20";
+    r.series = Series::rf_fine;
+    const DesignScreen s = design(r);
+    ASSERT_TRUE(s.solved) << s.answer;
+    EXPECT_EQ(s.answer, "Cs = 63.33 fF");
+    EXPECT_EQ(s.series_note, "The answer lies below the smallest part of the series, 0.1 pF.");
+    ASSERT_EQ(s.candidates.size(), 2u);
+    EXPECT_EQ(s.candidates[0].use_label, "Use 0.1 pF");
+    r.series = Series::e24;
+    EXPECT_EQ(design(r).series_note, "");
+    EXPECT_EQ(design(r).candidates[0].use_label, "Use 0.056 pF");
 }
 
 // However far the exponent, a candidate is a value that can be bought and
@@ -131,7 +168,7 @@ TEST(Design, SeriesValuesAtTheEndsOfTheRange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
         std::vector<std::string> texts;
-        for (const double v : nearest_in_series(c.series, c.x)) {
+        for (const double v : nearest_in_series(c.series, Part::cs, c.x)) {
             EXPECT_TRUE(std::isnormal(v) && v > 0) << v;
             texts.push_back(full_precision(v));
             EXPECT_EQ(read_back(texts.back()), v);
