@@ -10,6 +10,7 @@
 #include "accuracy.h"
 #include "number.h"
 #include "quantity.h"
+#include "text.h"
 
 namespace velmarin {
 namespace {
@@ -125,31 +126,67 @@ constexpr Quantity target_inductance{"target", "Target effective value (nH)", "H
 constexpr Prefix no_prefix[] = {{"", 0}};
 constexpr Quantity margin_quantity{"margin", "Margin (%)", "%", 0, no_prefix};
 
-// A tolerance as typed: "0.05 pF", "±0.1 nH", "2 %", or nothing.
-struct ToleranceReading {
-    Tolerance tolerance;
-    std::string problem;
-};
-ToleranceReading read_tolerance(std::string_view text, Part part, std::string_view caption) {
-    std::string t(text);
-    for (const std::string_view sign : {"\u00B1", "+/-"})
-        if (const std::size_t at = t.find(sign); at != std::string::npos) t.erase(at, sign.size());
-    if (t.find_first_not_of(" \t") == std::string::npos) return {};
-    const bool relative = t.find('%') != std::string::npos;
-    const Quantity q = relative ? Quantity{"tolerance", caption, "%", 0, no_prefix}
-                                : Quantity{"tolerance", caption, unit_of(part).quantity.base_unit,
-                                           unit_of(part).quantity.box_exponent, component_prefixes};
-    const Reading r = read_quantity(t, q);
-    if (!r.value) return {{}, r.problem};
-    if (*r.value < 0) return {{}, std::string(caption) + ": a tolerance is not negative."};
-    return {{*r.value, relative}, {}};
-}
-
 }  // namespace
 
 // What small RF parts are sold as: 0.1 pF capacitors, and 0.6 nH, where
 // thin-film inductors start.
 double rf_smallest(Part part) { return part == Part::cs ? 0.1 : 0.6; }
+
+std::string tolerance_caption(Part part) { return "Tolerance of " + std::string(part_names[std::size_t(part)]); }
+
+std::string tolerance_example(Part part) { return "none, or 0.1 " + std::string(unit_of(part).unit) + ", 2 %"; }
+
+ToleranceReading read_tolerance(std::string_view text, Part part) {
+    const std::string caption = tolerance_caption(part);
+    const std::string typed = "\"" + printable(text) + "\"";
+    std::string_view t = text;
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    if (t.empty()) return {};
+    // A sign of its own only in front: "5±1 %" is not 5 % or 51 %.
+    for (const std::string_view sign : {"\u00B1", "+/-"})
+        if (t.starts_with(sign)) {
+            t.remove_prefix(sign.size());
+            if (t.find_first_not_of(" \t") == std::string_view::npos)
+                return {{}, caption + ": " + typed + " has no number after the \u00B1; enter one, as \u00B12 %."};
+            break;
+        }
+    for (const std::string_view sign : {"\u00B1", "+/-"})
+        if (t.find(sign) != std::string_view::npos)
+            return {
+                {},
+                caption + ": " + typed + " is not a tolerance; a \u00B1 stands only before its number, as \u00B12 %."};
+    // The one reader of typed numbers, once for each reading the text may have.
+    const PartUnit own = unit_of(part), other = unit_of(other_of(part));
+    const Quantity percent{"tolerance", caption, "%", 0, no_prefix};
+    const Quantity absolute{"tolerance", caption, own.quantity.base_unit, own.quantity.box_exponent,
+                            component_prefixes};
+    const Quantity foreign{"tolerance", caption, other.quantity.base_unit, other.quantity.box_exponent,
+                           component_prefixes};
+    const Reading relative = read_quantity(t, percent), in_unit = read_quantity(t, absolute);
+    if (relative.value && in_unit.value) {
+        if (*relative.value == 0) return {};  // no tolerance, whichever it is
+        // No unit: a per cent and the part's unit differ too much to guess.
+        std::string_view number = t;
+        while (!number.empty() && (number.back() == ' ' || number.back() == '\t')) number.remove_suffix(1);
+        const std::string n = printable(number);
+        return {{},
+                caption + ": " + typed + " has no unit. Enter " + n + " % or " + n + " " + std::string(own.unit) + "."};
+    }
+    if (!relative.value && !in_unit.value && read_quantity(t, foreign).value)
+        return {{},
+                caption + ": " + typed + " is in a unit of " + std::string(part_names[std::size_t(other_of(part))]) +
+                    "; a tolerance of " + std::string(part_names[std::size_t(part)]) + " is in " +
+                    std::string(own.unit) + " or %."};
+    const Reading& r = relative.value ? relative : in_unit;
+    if (!r.value) return {{}, t.find('%') != std::string_view::npos ? relative.problem : in_unit.problem};
+    if (*r.value < 0)
+        return {{},
+                caption + ": " + typed + " is negative; a tolerance is how far the part may lie either side, " +
+                    "as 2 % for \u00B12 %."};
+    if (relative.value && *r.value >= 100)
+        return {{}, caption + ": " + typed + " is 100 % or more, which would take the part to 0 or below it."};
+    return {{*r.value, relative.value.has_value()}, {}};
+}
 
 std::string series_name(Series series, Part part) {
     constexpr std::array<std::string_view, series_count - 1> names{"E6", "E12", "E24", "E48", "E96"};
@@ -283,10 +320,8 @@ DesignScreen design(const DesignRequest& r) {
             out.answer = reading == &target ? reading->problem : "In the main window: " + reading->problem;
             return out;
         }
-    const ToleranceReading tol =
-        read_tolerance(r.tolerance, r.part, "Tolerance of " + std::string(part_names[std::size_t(r.part)]));
-    const ToleranceReading other_tol = read_tolerance(
-        r.other_tolerance, other_of(r.part), "Tolerance of " + std::string(part_names[std::size_t(other_of(r.part))]));
+    const ToleranceReading tol = read_tolerance(r.tolerance, r.part),
+                           other_tol = read_tolerance(r.other_tolerance, other_of(r.part));
     const Solution exact = solve(r.part, r.goal, *fo.value, *other.value, capacitive_goal ? 0 : *target.value,
                                  r.target_kind, capacitive_goal ? *target.value : 0);
     out.solution = exact;
@@ -299,8 +334,9 @@ DesignScreen design(const DesignRequest& r) {
     out.other_tolerance = other_tol.tolerance;
     out.answer = std::string(part_names[std::size_t(r.part)]) + " = " +
                  held_text(*exact.value, exact.error, unit.exponent, unit.base) + (capacitive_goal ? " at most" : "");
-    for (const ToleranceReading* t : {&tol, &other_tol})
-        if (!t->problem.empty()) out.answer += ". " + t->problem;
+    out.tolerance_problems = {tol.problem, other_tol.problem};
+    if (!tol.problem.empty() || !other_tol.problem.empty())
+        out.nominal_only = "A tolerance was refused: the table shows nominal values only.";
 
     std::vector<std::vector<Cell>> rows{
         {std::string(part_names[std::size_t(r.part)]) + " (" + std::string(unit.unit) + ")", "Fres (GHz)", "At Fo",

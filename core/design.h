@@ -53,6 +53,19 @@ struct Tolerance {
     double high(double v) const { return relative ? v * (1 + amount / 100) : v + amount; }
 };
 
+// A tolerance as typed into its part's box ("Tolerance of Cs"): nothing,
+// "0.05 pF", "2 %", with or without a "\u00B1" or "+/-" in front, read by
+// the boxes' own reader; or the sentence that says why it is refused: no
+// unit, where "2" may be 2 % or 2 nH; a unit of the other part; a negative
+// one; 100 % or more; a sign anywhere but in front.
+struct ToleranceReading {
+    Tolerance tolerance;
+    std::string problem;
+};
+ToleranceReading read_tolerance(std::string_view text, Part part);
+std::string tolerance_caption(Part part);  // "Tolerance of Cs"
+std::string tolerance_example(Part part);  // "none, or 0.1 pF, 2 %", in the part's unit
+
 // Each end with its own bound: the error of the corner's calculation.
 struct Range {
     double low, high;
@@ -102,6 +115,10 @@ struct DesignScreen {
     std::string series_note;               // where the answer lies below the series' smallest part
     Solution solution;                     // what the answer says
     Tolerance tolerance, other_tolerance;  // as read
+    // Why each tolerance box (the solved part's, the other's) was refused,
+    // and then that the table is nominal: empty where none was.
+    std::array<std::string, 2> tolerance_problems;
+    std::string nominal_only;
     std::vector<std::string> columns;
     std::vector<Candidate> candidates;
     Table table;  // the candidates, for the copy, at full precision

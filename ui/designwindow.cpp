@@ -72,7 +72,6 @@ DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts
     margin_->setAccessibleName(QStringLiteral("Margin (%)"));
     tolerance_ = new TextBox(this);
     other_tolerance_ = new TextBox(this);
-    for (TextBox* t : {tolerance_, other_tolerance_}) t->setPlaceholderText(QStringLiteral("none, or 0.05 pF, 2 %"));
 
     row(form, QStringLiteral("&Solve for:"), part_);
     row(form, QStringLiteral("&Goal:"), goal_);
@@ -80,8 +79,9 @@ DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts
     kind_row_ = row(form, QStringLiteral("&Kind:"), kind_);
     margin_row_ = row(form, QStringLiteral("&Margin (%):"), margin_);
     row(form, QStringLiteral("S&eries:"), series_);
-    row(form, QStringLiteral("T&olerance:"), tolerance_);
-    row(form, QStringLiteral("Tolerance of the ot&her part:"), other_tolerance_);
+    tolerance_label_ = static_cast<QLabel*>(row(form, QStringLiteral("T&olerance:"), tolerance_));
+    other_tolerance_label_ =
+        static_cast<QLabel*>(row(form, QStringLiteral("Tolerance of the ot&her part:"), other_tolerance_));
 
     answer_ = new QLabel(this);
     answer_->setWordWrap(true);
@@ -150,13 +150,22 @@ void DesignWindow::refresh() {
     for (QWidget* w : {static_cast<QWidget*>(margin_row_), static_cast<QWidget*>(margin_)})
         w->setVisible(capacitive_goal);
     if (!capacitive_goal) target_->setAccessibleName(qstring(screen_.target_name));
-    const std::string_view other = part_names[r.part == Part::cs ? 1 : 0];
-    tolerance_->setAccessibleName("Tolerance of " + qstring(part_names[std::size_t(r.part)]));
-    other_tolerance_->setAccessibleName("Tolerance of " + qstring(other));
+    const Part other_part = r.part == Part::cs ? Part::ls : Part::cs;
+    // Each box names its part, its access key kept ("o" and "f").
+    for (const auto& [box, label, part, key] : {std::tuple{tolerance_, tolerance_label_, r.part, 1},
+                                                std::tuple{other_tolerance_, other_tolerance_label_, other_part, 11}}) {
+        box->setAccessibleName(qstring(tolerance_caption(part)));
+        box->setPlaceholderText(qstring(tolerance_example(part)));
+        label->setText(qstring(tolerance_caption(part)).insert(key, '&') + ':');
+    }
     for (std::size_t i = 0; i < series_count; ++i)
         series_->setItemText(int(i), qstring(series_name(Series(i), r.part)));
-    answer_->setText(qstring(screen_.answer + (screen_.series_note.empty() ? "" : " " + screen_.series_note)));
-    answer_->setAccessibleDescription(qstring(screen_.answer));
+    std::string answer = screen_.answer;
+    for (const std::string& note :
+         {screen_.series_note, screen_.tolerance_problems[0], screen_.tolerance_problems[1], screen_.nominal_only})
+        if (!note.empty()) answer += " " + note;
+    answer_->setText(qstring(answer));
+    answer_->setAccessibleDescription(qstring(answer));
 
     model_->clear();
     model_->setColumnCount(int(screen_.columns.size()));

@@ -54,7 +54,7 @@ private:
     std::function<void(Part, const std::string&)> use_;
     QComboBox *part_, *goal_, *kind_, *series_;
     TextBox *target_, *margin_, *tolerance_, *other_tolerance_;
-    QLabel* answer_;
+    QLabel *answer_, *tolerance_label_, *other_tolerance_label_;
     QTableView* table_;
     QStandardItemModel* model_;
     QHBoxLayout* uses_;

@@ -194,6 +194,90 @@ TEST(Design, SeriesValuesAtTheEndsOfTheRange) {
     }
 }
 
+// A tolerance is read only where it cannot be read two ways: the sign in
+// front alone, a unit always (but for 0), and the unit of its own part.
+TEST(Design, ToleranceTexts) {
+    const struct {
+        Part part;
+        const char* text;
+        double amount;
+        bool relative;
+        const char* problem;
+    } cases[] = {
+        {Part::cs, "", 0, false, ""},
+        {Part::cs, "  ", 0, false, ""},
+        {Part::cs, "0", 0, false, ""},
+        {Part::cs, "0.05 pF", 0.05, false, ""},
+        {Part::cs, "50fF", 0.05, false, ""},
+        {Part::cs, "\u00B10.1 pF", 0.1, false, ""},
+        {Part::cs, " \u00B1 0,1 pF", 0.1, false, ""},
+        {Part::ls, "+/-2 %", 2, true, ""},
+        {Part::ls, "2%", 2, true, ""},
+        {Part::ls, "99.5 %", 99.5, true, ""},
+        {Part::ls, "0.1 nH", 0.1, false, ""},
+        {Part::ls, "2", 0, false, "Tolerance of Ls: \"2\" has no unit. Enter 2 % or 2 nH."},
+        {Part::cs, "\u00B10,25", 0, false, "Tolerance of Cs: \"\u00B10,25\" has no unit. Enter 0,25 % or 0,25 pF."},
+        {Part::ls, "0.05 pF", 0, false,
+         "Tolerance of Ls: \"0.05 pF\" is in a unit of Cs; a tolerance of Ls is in nH or %."},
+        {Part::cs, "2 nH", 0, false, "Tolerance of Cs: \"2 nH\" is in a unit of Ls; a tolerance of Cs is in pF or %."},
+        {Part::cs, "100 %", 0, false,
+         "Tolerance of Cs: \"100 %\" is 100 % or more, which would take the part to 0 or below it."},
+        {Part::ls, "-5 %", 0, false,
+         "Tolerance of Ls: \"-5 %\" is negative; a tolerance is how far the part may lie either side, as 2 % for "
+         "\u00B12 %."},
+        {Part::cs, "\u00B1-0.1 pF", 0, false,
+         "Tolerance of Cs: \"\u00B1-0.1 pF\" is negative; a tolerance is how far the part may lie either side, as 2 % "
+         "for \u00B12 %."},
+        // A sign anywhere but in front, quoted as typed.
+        {Part::cs, "5\u00B11 %", 0, false,
+         "Tolerance of Cs: \"5\u00B11 %\" is not a tolerance; a \u00B1 stands only before its number, as \u00B12 %."},
+        {Part::cs, "1+/-2 %", 0, false,
+         "Tolerance of Cs: \"1+/-2 %\" is not a tolerance; a \u00B1 stands only before its number, as \u00B12 %."},
+        {Part::cs, "0.0\u00B15 pF", 0, false,
+         "Tolerance of Cs: \"0.0\u00B15 pF\" is not a tolerance; a \u00B1 stands only before its number, as \u00B12 "
+         "%."},
+        {Part::ls, "15\u00B15%", 0, false,
+         "Tolerance of Ls: \"15\u00B15%\" is not a tolerance; a \u00B1 stands only before its number, as \u00B12 %."},
+        {Part::cs, "0.1\u00B10.05 pF", 0, false,
+         "Tolerance of Cs: \"0.1\u00B10.05 pF\" is not a tolerance; a \u00B1 stands only before its number, as "
+         "\u00B12 %."},
+        {Part::cs, "\u00B1\u00B15 %", 0, false,
+         "Tolerance of Cs: \"\u00B1\u00B15 %\" is not a tolerance; a \u00B1 stands only before its number, as "
+         "\u00B12 %."},
+        {Part::cs, "\u00B1", 0, false,
+         "Tolerance of Cs: \"\u00B1\" has no number after the \u00B1; enter one, as \u00B12 %."},
+        {Part::ls, " +/- ", 0, false,
+         "Tolerance of Ls: \" +/- \" has no number after the \u00B1; enter one, as \u00B12 %."},
+        // What the boxes' reader refuses, it says.
+        {Part::cs, "fast", 0, false, "Tolerance of Cs: \"fast\" is not a number."},
+        {Part::cs, "2 kg", 0, false,
+         "Tolerance of Cs: \"2 kg\" has a unit this box does not take; use fF, pF, nF, uF, \u00B5F, mF or F."},
+        {Part::ls, "2,200 %", 0, false,
+         "Tolerance of Ls: \"2,200 %\" is ambiguous: the comma may be a decimal point or a thousands separator. "
+         "Enter 2.2 % or 2200 %."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ToleranceReading t = read_tolerance(c.text, c.part);
+        EXPECT_EQ(t.problem, c.problem);
+        EXPECT_EQ(t.tolerance.amount, c.amount);
+        EXPECT_EQ(t.tolerance.relative, c.relative);
+    }
+    EXPECT_EQ(tolerance_example(Part::cs), "none, or 0.1 pF, 2 %");
+    EXPECT_EQ(tolerance_example(Part::ls), "none, or 0.1 nH, 2 %");
+    // A refused tolerance leaves the design nominal, and says so.
+    DesignRequest r;
+    r.fo = "1.9";
+    r.other = "0.12";
+    r.target = "3.8";
+    r.other_tolerance = "2";
+    const DesignScreen s = design(r);
+    ASSERT_TRUE(s.solved);
+    EXPECT_EQ(s.tolerance_problems[1], "Tolerance of Ls: \"2\" has no unit. Enter 2 % or 2 nH.");
+    EXPECT_EQ(s.nominal_only, "A tolerance was refused: the table shows nominal values only.");
+    EXPECT_EQ(s.candidates[2].cells[1], "3.751 GHz");
+}
+
 // The corners give the extremes: a fine grid over the tolerance box finds
 // nothing outside them.
 TEST(Design, WorstCaseCornersBoundAGridOverTheTolerance) {
