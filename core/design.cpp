@@ -91,6 +91,27 @@ PartUnit unit_of(Part p) {
 }
 Part other_of(Part p) { return p == Part::cs ? Part::ls : Part::cs; }
 
+// The multiple of Fo a goal speaks of: its resonance or the harmonic its
+// margin is from.
+int goal_multiple(Goal goal) {
+    switch (goal) {
+    case Goal::resonance_at_2fo:
+    case Goal::capacitive_to_2fo: return 2;
+    case Goal::resonance_at_3fo:
+    case Goal::capacitive_to_3fo: return 3;
+    default: return 1;
+    }
+}
+
+// n Fo, as the calculation forms it.
+Bounded harmonic_of(double fo, int n) {
+    return n == 1 ? exactly(fo) : n == 2 ? scaled(exactly(fo), 1) : tripled(exactly(fo));
+}
+
+bool at_harmonic(Goal goal) {
+    return goal == Goal::resonance_at_fo || goal == Goal::resonance_at_2fo || goal == Goal::resonance_at_3fo;
+}
+
 Inputs inputs_for(Part part, double fo, double solved, double other) {
     return part == Part::cs ? Inputs{fo, other, solved} : Inputs{fo, solved, other};
 }
@@ -125,8 +146,56 @@ constexpr Quantity target_capacitance{"target", "Target effective value (pF)", "
 constexpr Quantity target_inductance{"target", "Target effective value (nH)", "H", -9, component_prefixes};
 constexpr Prefix no_prefix[] = {{"", 0}};
 constexpr Quantity margin_quantity{"margin", "Margin (%)", "%", 0, no_prefix};
+const Quantity& target_box(TargetQuantity q) {
+    return q == TargetQuantity::capacitance  ? target_capacitance
+           : q == TargetQuantity::inductance ? target_inductance
+                                             : target_frequency;
+}
 
 }  // namespace
+
+bool is_margin_goal(Goal goal) {
+    return goal == Goal::capacitive_to_2fo || goal == Goal::capacitive_to_3fo || goal == Goal::inductive_from_fo;
+}
+
+TargetQuantity target_quantity(Goal goal, Kind kind) {
+    if (goal == Goal::resonance) return TargetQuantity::frequency;
+    if (goal != Goal::effective) return TargetQuantity::none;
+    return kind == Kind::capacitive ? TargetQuantity::capacitance : TargetQuantity::inductance;
+}
+
+std::string target_label(Goal goal, Kind kind) {
+    if (is_margin_goal(goal)) return std::string(margin_quantity.caption);
+    if (target_quantity(goal, kind) == TargetQuantity::none) return {};
+    return std::string(target_box(target_quantity(goal, kind)).caption);
+}
+
+TargetText target_after_switch(TargetQuantity before, TargetQuantity after, std::string_view text, std::string_view fo,
+                               std::string_view ls, std::string_view cs) {
+    if (after == before || after == TargetQuantity::none) return {std::string(text), {}};
+    const Reading f = read_quantity(fo, frequency), l = read_quantity(ls, inductance),
+                  c = read_quantity(cs, capacitance);
+    if (!f.value || !l.value || !c.value) return {};
+    const Calculation run = calculate({*f.value, *l.value, *c.value});
+    // Four digits, as a person would type them, that the box reads back.
+    const auto typed = [](double v, std::string_view what, std::string_view unit) {
+        std::string t = significant(v);
+        const std::size_t e = std::min(t.find('e'), t.size());
+        std::size_t end = e;
+        if (t.find('.') < e) {
+            while (t[end - 1] == '0') --end;
+            if (t[end - 1] == '.') --end;
+        }
+        t.erase(end, e - end);
+        return TargetText{t, "From the main window: " + std::string(what) + " = " + t + " " + std::string(unit) + "."};
+    };
+    if (after == TargetQuantity::frequency) return run.resonance ? typed(*run.resonance, "Fres", "GHz") : TargetText{};
+    const Kind kind = after == TargetQuantity::capacitance ? Kind::capacitive : Kind::inductive;
+    const std::string_view unit = kind == Kind::capacitive ? "pF" : "nH";
+    if (run.effective[0] && run.effective[0]->kind == kind && run.effective[0]->value > 0)
+        return typed(run.effective[0]->value, "the effective value at Fo", unit);
+    return typed(kind == Kind::capacitive ? *c.value : *l.value, kind == Kind::capacitive ? "Cs" : "Ls", unit);
+}
 
 // What small RF parts are sold as: 0.1 pF capacitors, and 0.6 nH, where
 // thin-film inductors start.
@@ -207,15 +276,20 @@ Solution solve(Part part, Goal goal, double fo, double other, double target, Kin
                 "The " + std::string(name) + " this needs is beyond the range of numbers Velmarin can hold."};
     };
     const Bounded one = exactly(1), o = exactly(other), t = exactly(target);
-    if (goal == Goal::resonance || goal == Goal::capacitive_to_2fo || goal == Goal::capacitive_to_3fo) {
+    if (goal != Goal::effective) {
         Bounded f = t;
-        if (goal != Goal::resonance) {
-            if (!(fo > 0)) return {std::nullopt, "Capacitive up to a harmonic needs a Fo above 0."};
-            if (!(margin >= 0)) return {std::nullopt, "The margin is a per cent of 0 or more."};
-            const Bounded h = goal == Goal::capacitive_to_2fo ? scaled(exactly(fo), 1) : tripled(exactly(fo));
-            f = h * (one + exactly(margin) / exactly(100));
-        } else if (!(target > 0)) {
-            return {std::nullopt, "A resonance lies at a frequency above 0."};
+        if (goal == Goal::resonance) {
+            if (!(target > 0)) return {std::nullopt, "A resonance lies at a frequency above 0."};
+        } else {
+            if (!(fo > 0)) return {std::nullopt, std::string(goal_names[std::size_t(goal)]) + " needs a Fo above 0."};
+            f = harmonic_of(fo, goal_multiple(goal));
+            if (is_margin_goal(goal)) {
+                if (!(margin >= 0)) return {std::nullopt, "The margin is a per cent of 0 or more."};
+                if (goal == Goal::inductive_from_fo && !(margin < 100))
+                    return {std::nullopt, "A resonance below Fo lies less than 100 % below it."};
+                const Bounded m = exactly(margin) / exactly(100);
+                f = f * (goal == Goal::inductive_from_fo ? one - m : one + m);
+            }
         }
         // C = 1 / ((2 PI F)^2 0.001 L), and L likewise.
         const Bounded w = exactly(2 * PI) * f;
@@ -302,19 +376,18 @@ WorstCase worst_case(const Inputs& nominal, Part part, const Tolerance& solved, 
 
 DesignScreen design(const DesignRequest& r) {
     DesignScreen out;
-    const bool capacitive_goal = r.goal == Goal::capacitive_to_2fo || r.goal == Goal::capacitive_to_3fo;
-    const Quantity& target_q = r.goal == Goal::resonance           ? target_frequency
-                               : r.target_kind == Kind::capacitive ? target_capacitance
-                                                                   : target_inductance;
-    out.target_name = capacitive_goal ? std::string(margin_quantity.caption) : std::string(target_q.caption);
+    const bool margin_goal = is_margin_goal(r.goal);
+    const TargetQuantity target_q = target_quantity(r.goal, r.target_kind);
+    out.target_name = target_label(r.goal, r.target_kind);
     const PartUnit unit = unit_of(r.part), other_unit = unit_of(other_of(r.part));
-    out.columns = {
-        std::string(part_names[std::size_t(r.part)]),      "Fres",    "At Fo", "At 2\u00B7Fo", "At 3\u00B7Fo",
-        capacitive_goal ? "Margin" : "Against the target", "Warnings"};
+    out.columns = {std::string(part_names[std::size_t(r.part)]),  "Fres",    "At Fo", "At 2\u00B7Fo", "At 3\u00B7Fo",
+                   margin_goal ? "Margin" : "Against the target", "Warnings"};
 
     const Reading fo = read_quantity(r.fo, frequency), other = read_quantity(r.other, other_unit.quantity);
-    const Reading target =
-        capacitive_goal ? read_quantity(r.margin, margin_quantity) : read_quantity(r.target, target_q);
+    // A resonance at a harmonic has no target to type.
+    const Reading target = margin_goal                        ? read_quantity(r.margin, margin_quantity)
+                           : target_q == TargetQuantity::none ? Reading{0.0, {}}
+                                                              : read_quantity(r.target, target_box(target_q));
     for (const Reading* reading : {&fo, &other, &target})
         if (!reading->value) {
             out.answer = reading == &target ? reading->problem : "In the main window: " + reading->problem;
@@ -322,8 +395,8 @@ DesignScreen design(const DesignRequest& r) {
         }
     const ToleranceReading tol = read_tolerance(r.tolerance, r.part),
                            other_tol = read_tolerance(r.other_tolerance, other_of(r.part));
-    const Solution exact = solve(r.part, r.goal, *fo.value, *other.value, capacitive_goal ? 0 : *target.value,
-                                 r.target_kind, capacitive_goal ? *target.value : 0);
+    const Solution exact = solve(r.part, r.goal, *fo.value, *other.value, margin_goal ? 0 : *target.value,
+                                 r.target_kind, margin_goal ? *target.value : 0);
     out.solution = exact;
     if (!exact.value) {
         out.answer = exact.problem;
@@ -333,14 +406,17 @@ DesignScreen design(const DesignRequest& r) {
     out.tolerance = tol.tolerance;
     out.other_tolerance = other_tol.tolerance;
     out.answer = std::string(part_names[std::size_t(r.part)]) + " = " +
-                 held_text(*exact.value, exact.error, unit.exponent, unit.base) + (capacitive_goal ? " at most" : "");
+                 held_text(*exact.value, exact.error, unit.exponent, unit.base) +
+                 (!margin_goal                        ? ""
+                  : r.goal == Goal::inductive_from_fo ? " at least"
+                                                      : " at most");
     out.tolerance_problems = {tol.problem, other_tol.problem};
     if (!tol.problem.empty() || !other_tol.problem.empty())
         out.nominal_only = "A tolerance was refused: the table shows nominal values only.";
 
     std::vector<std::vector<Cell>> rows{
         {std::string(part_names[std::size_t(r.part)]) + " (" + std::string(unit.unit) + ")", "Fres (GHz)", "At Fo",
-         "Type", "At 2 Fo", "Type", "At 3 Fo", "Type", capacitive_goal ? "Margin (%)" : "Against the target (%)",
+         "Type", "At 2 Fo", "Type", "At 3 Fo", "Type", margin_goal ? "Margin (%)" : "Against the target (%)",
          "Warnings"}};
     if (r.series == Series::rf_fine && *exact.value < rf_smallest(r.part))
         out.series_note = "The answer lies below the smallest part of the series, " +
@@ -398,21 +474,23 @@ DesignScreen design(const DesignRequest& r) {
         // mostly the candidate's rounding.
         Bounded against = exactly(0);
         const Bounded t = exactly(*target.value), hundred = exactly(100);
+        const Bounded h = harmonic_of(*fo.value, goal_multiple(r.goal));
         if (r.goal == Goal::resonance) against = (*resonance(c) - t) / t * hundred;
+        else if (at_harmonic(r.goal)) against = (*resonance(c) - h) / h * hundred;
         else if (r.goal == Goal::effective) {
             const Effective& e = *c.effective[0];
             if (e.kind == r.target_kind) against = (accuracy(c, 0)->effective - t) / t * hundred;
             else cand.warnings.push_back("at Fo it is of the other kind");
         } else {
-            const Bounded h =
-                r.goal == Goal::capacitive_to_2fo ? scaled(exactly(*fo.value), 1) : tripled(exactly(*fo.value));
-            against = (*resonance(c) / h - exactly(1)) * hundred;
+            // Fres above the harmonic, or below Fo, in per cent of it.
+            against = r.goal == Goal::inductive_from_fo ? (exactly(1) - *resonance(c) / h) * hundred
+                                                        : (*resonance(c) / h - exactly(1)) * hundred;
             if (against.value < *target.value)
                 cand.warnings.push_back("its margin is less than the " + significant(*target.value) + " % asked");
         }
         cand.against = against;
-        cand.cells.push_back(capacitive_goal ? percent_text(against) + " margin" : percent_text(against));
-        cand.description += "; " + cand.cells.back() + (capacitive_goal ? "" : " against the target");
+        cand.cells.push_back(margin_goal ? percent_text(against) + " margin" : percent_text(against));
+        cand.description += "; " + cand.cells.back() + (margin_goal ? "" : " against the target");
         // Beyond a double (a target far below the candidates), the copy
         // says what the cell says.
         if (std::isfinite(against.value)) row.push_back(against.value);

@@ -18,7 +18,20 @@ namespace velmarin {
 // boxes' units: GHz, nH, pF.
 
 enum class Part { cs, ls };
-enum class Goal { resonance, effective, capacitive_to_2fo, capacitive_to_3fo };
+// A resonance at a frequency typed, or at Fo, 2·Fo or 3·Fo of the main
+// window; an effective value at Fo; Fres above 2·Fo or 3·Fo, or below Fo,
+// by a margin in per cent of that frequency.
+enum class Goal {
+    resonance,
+    resonance_at_fo,
+    resonance_at_2fo,
+    resonance_at_3fo,
+    effective,
+    capacitive_to_2fo,
+    capacitive_to_3fo,
+    inductive_from_fo
+};
+bool is_margin_goal(Goal goal);
 enum class Series { e6, e12, e24, e48, e96, rf_fine };
 
 // The exact part, or a sentence saying why no part gives the goal; the
@@ -31,8 +44,31 @@ struct Solution {
 
 // `other` is the part not solved for; `target` is the resonance in GHz, or
 // the effective value at Fo (pF when `kind` is capacitive, nH when
-// inductive); `margin` is in per cent, for the capacitive goals.
+// inductive); `margin` is in per cent, for the margin goals, whose answer
+// is the largest part that keeps it (capacitive up to a harmonic) or the
+// smallest (inductive from Fo).
 Solution solve(Part part, Goal goal, double fo, double other, double target, Kind kind, double margin);
+
+// What a target box holds for a goal and a kind: a frequency, an effective
+// value, or nothing to type (a resonance at a harmonic, a margin, which
+// has its box of its own).
+enum class TargetQuantity { none, frequency, capacitance, inductance };
+TargetQuantity target_quantity(Goal goal, Kind kind);
+// The target box's label, with its unit: "Target resonance (GHz)",
+// "Target effective value (pF)"; "Margin (%)" for the margin goals.
+std::string target_label(Goal goal, Kind kind);
+
+// What the target box starts from when the goal or the kind changes: its
+// text, where it holds the same quantity as before; otherwise a value from
+// the main window's texts (Fo, Ls, Cs), its Fres for a resonance, its
+// effective value at Fo where it is of the kind asked and else the part of
+// that kind, with a note that says so; empty where they give none.
+struct TargetText {
+    std::string text;
+    std::string note;  // "From the main window: Fres = 8.39 GHz."; empty where kept
+};
+TargetText target_after_switch(TargetQuantity before, TargetQuantity after, std::string_view text, std::string_view fo,
+                               std::string_view ls, std::string_view cs);
 
 // The series' values for the part, in rising order, nearest `x`
 // (positive): up to `each_side` below it and as many at or above it. The RF
@@ -127,8 +163,12 @@ DesignScreen design(const DesignRequest& request);
 
 // The names the window's choices have, in the order of their enums.
 inline constexpr std::array<std::string_view, 2> part_names{"Cs", "Ls"};
-inline constexpr std::array<std::string_view, 4> goal_names{"Resonance at", "Effective value at Fo",
-                                                            "Capacitive up to 2\u00B7Fo", "Capacitive up to 3\u00B7Fo"};
+// The goals' names stand beside the harmonics' own (harmonic_terms) until
+// those have their one table.
+inline constexpr std::array<std::string_view, 8> goal_names{"Resonance at a frequency",   "Resonance at Fo",
+                                                            "Resonance at 2\u00B7Fo",     "Resonance at 3\u00B7Fo",
+                                                            "Effective value at Fo",      "Capacitive up to 2\u00B7Fo",
+                                                            "Capacitive up to 3\u00B7Fo", "Inductive from Fo"};
 inline constexpr std::size_t series_count = 6;
 
 }  // namespace velmarin

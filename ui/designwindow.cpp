@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -75,7 +76,7 @@ DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts
 
     row(form, QStringLiteral("&Solve for:"), part_);
     row(form, QStringLiteral("&Goal:"), goal_);
-    target_row_ = row(form, QStringLiteral("&Target:"), target_);
+    target_row_ = static_cast<QLabel*>(row(form, QStringLiteral("&Target:"), target_));
     kind_row_ = row(form, QStringLiteral("&Kind:"), kind_);
     margin_row_ = row(form, QStringLiteral("&Margin (%):"), margin_);
     row(form, QStringLiteral("S&eries:"), series_);
@@ -112,14 +113,29 @@ DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts
     layout->addWidget(table_, 1);
     layout->addLayout(uses_);
 
-    for (QComboBox* c : {part_, goal_, kind_, series_})
-        connect(c, &QComboBox::currentIndexChanged, this, &DesignWindow::refresh);
+    for (QComboBox* c : {part_, series_}) connect(c, &QComboBox::currentIndexChanged, this, &DesignWindow::refresh);
+    for (QComboBox* c : {goal_, kind_}) connect(c, &QComboBox::currentIndexChanged, this, &DesignWindow::switch_target);
+    connect(target_, &QLineEdit::textEdited, this, [this] { target_note_.clear(); });
     for (TextBox* t : {target_, margin_, tolerance_, other_tolerance_}) {
         connect(t, &QLineEdit::textChanged, this, &DesignWindow::refresh);
         connect(t, &TextBox::refused, this,
                 [this, t](qsizetype length) { report_refused(this, t->accessibleName(), length); });
     }
     resize(720, 420);
+    refresh();
+}
+
+void DesignWindow::switch_target() {
+    const TargetQuantity now =
+        target_quantity(Goal(goal_->currentIndex()), kind_->currentIndex() == 0 ? Kind::capacitive : Kind::inductive);
+    const MainTexts main = main_texts_();
+    const TargetText t = target_after_switch(target_quantity_, now, text_of(target_), main.freq, main.ls, main.cs);
+    if (now != TargetQuantity::none) {
+        target_quantity_ = now;
+        target_note_ = t.note;
+        const QSignalBlocker quiet(target_);
+        target_->setText(qstring(t.text));
+    }
     refresh();
 }
 
@@ -142,14 +158,16 @@ void DesignWindow::refresh() {
     r.decimal = decimal;
     screen_ = design(r);
 
-    const bool capacitive_goal = r.goal == Goal::capacitive_to_2fo || r.goal == Goal::capacitive_to_3fo;
-    for (QWidget* w : {static_cast<QWidget*>(target_row_), static_cast<QWidget*>(target_)})
-        w->setVisible(!capacitive_goal);
+    const bool margin_goal = is_margin_goal(r.goal);
+    const bool typed_target = !margin_goal && target_quantity(r.goal, r.target_kind) != TargetQuantity::none;
+    for (QWidget* w : {static_cast<QWidget*>(target_row_), static_cast<QWidget*>(target_)}) w->setVisible(typed_target);
     for (QWidget* w : {static_cast<QWidget*>(kind_row_), static_cast<QWidget*>(kind_)})
         w->setVisible(r.goal == Goal::effective);
-    for (QWidget* w : {static_cast<QWidget*>(margin_row_), static_cast<QWidget*>(margin_)})
-        w->setVisible(capacitive_goal);
-    if (!capacitive_goal) target_->setAccessibleName(qstring(screen_.target_name));
+    for (QWidget* w : {static_cast<QWidget*>(margin_row_), static_cast<QWidget*>(margin_)}) w->setVisible(margin_goal);
+    if (typed_target) {
+        target_->setAccessibleName(qstring(screen_.target_name));
+        target_row_->setText("&" + qstring(screen_.target_name) + ':');
+    }
     const Part other_part = r.part == Part::cs ? Part::ls : Part::cs;
     // Each box names its part, its access key kept ("o" and "f").
     for (const auto& [box, label, part, key] : {std::tuple{tolerance_, tolerance_label_, r.part, 1},
@@ -160,7 +178,7 @@ void DesignWindow::refresh() {
     }
     for (std::size_t i = 0; i < series_count; ++i)
         series_->setItemText(int(i), qstring(series_name(Series(i), r.part)));
-    std::string answer = screen_.answer;
+    std::string answer = typed_target && !target_note_.empty() ? target_note_ + " " + screen_.answer : screen_.answer;
     for (const std::string& note :
          {screen_.series_note, screen_.tolerance_problems[0], screen_.tolerance_problems[1], screen_.nominal_only})
         if (!note.empty()) answer += " " + note;

@@ -48,6 +48,9 @@ protected:
 
 private:
     void use_row(int row);
+    // A new goal or kind: the target box keeps its text only where it holds
+    // the same quantity.
+    void switch_target();
     void copy_table();
 
     std::function<MainTexts()> main_texts_;
@@ -59,7 +62,10 @@ private:
     QStandardItemModel* model_;
     QHBoxLayout* uses_;
     std::vector<QPushButton*> use_buttons_;
-    QWidget *target_row_, *kind_row_, *margin_row_;
+    QLabel* target_row_;
+    QWidget *kind_row_, *margin_row_;
+    TargetQuantity target_quantity_ = TargetQuantity::frequency;
+    std::string target_note_;
     DesignScreen screen_;
 };
 

@@ -623,7 +623,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     velmarin::DesignRequest request;
     request.part = velmarin::Part(choice(0, 2));
-    request.goal = velmarin::Goal(choice(1, 4));
+    request.goal = velmarin::Goal(choice(1, 8));
     request.series = velmarin::Series(choice(2, 6));
     request.target_kind = velmarin::Kind(choice(3, 2));
     request.fo = texts[0];

@@ -510,7 +510,11 @@ void percent_cell(std::string_view t, const Exact& exact, const velmarin::Bounde
 void check_design_digits(const velmarin::DesignRequest& r, const velmarin::DesignScreen& screen) {
     if (!screen.solved) return;
     using velmarin::Goal, velmarin::Part;
-    const bool capacitive_goal = r.goal == Goal::capacitive_to_2fo || r.goal == Goal::capacitive_to_3fo;
+    const bool margin_goal = velmarin::is_margin_goal(r.goal);
+    const bool typed = r.goal == Goal::resonance || r.goal == Goal::effective;
+    const int n = r.goal == Goal::capacitive_to_2fo || r.goal == Goal::resonance_at_2fo   ? 2
+                  : r.goal == Goal::capacitive_to_3fo || r.goal == Goal::resonance_at_3fo ? 3
+                                                                                          : 1;
     const velmarin::Quantity& target_box = r.goal == Goal::resonance                     ? velmarin::frequency
                                            : r.target_kind == velmarin::Kind::capacitive ? velmarin::capacitance
                                                                                          : velmarin::inductance;
@@ -518,14 +522,17 @@ void check_design_digits(const velmarin::DesignRequest& r, const velmarin::Desig
     const double other =
         *velmarin::read_quantity(r.other, r.part == Part::cs ? velmarin::inductance : velmarin::capacitance).value;
     const double target =
-        *velmarin::read_quantity(capacitive_goal ? r.margin : r.target, capacitive_goal ? margin_box : target_box)
-             .value;
+        margin_goal ? *velmarin::read_quantity(r.margin, margin_box).value
+        : typed     ? *velmarin::read_quantity(r.target, target_box).value
+                    : 0;
 
     // The exact part, from the goal's equation in long double.
     const L pi = velmarin::PI, o = other, t = target;
     L exact = 0;
     if (r.goal != Goal::effective) {
-        const L f = capacitive_goal ? (r.goal == Goal::capacitive_to_2fo ? 2 : 3) * L(fo) * (1 + t / 100) : t;
+        const L f = r.goal == Goal::resonance           ? t
+                    : r.goal == Goal::inductive_from_fo ? L(fo) * (1 - t / 100)
+                                                        : n * L(fo) * (margin_goal ? 1 + t / 100 : 1);
         exact = 1 / ((2 * pi * f) * (2 * pi * f) * L(0.001) * o);
     } else {
         const L a = (2 * pi * L(fo)) * (2 * pi * L(fo)) / 1000;
@@ -590,16 +597,19 @@ void check_design_digits(const velmarin::DesignRequest& r, const velmarin::Desig
         }
         // Against the target, or the margin.
         Exact against;
-        if (r.goal == Goal::resonance) {
-            against = {(fres.value - t) / t * 100,
-                       fres.slack / t * 100 + 8 * unit * std::fabs(fres.value - t) / t * 100};
+        const L h = n * L(fo);
+        if (r.goal == Goal::resonance || !typed && !margin_goal) {
+            const L to = r.goal == Goal::resonance ? t : h;
+            against = {(fres.value - to) / to * 100,
+                       fres.slack / to * 100 + 8 * unit * std::fabs(fres.value - to) / to * 100};
         } else if (r.goal == Goal::effective) {
             const Reference ref = reference(c);
             if (c.effective[0] && c.effective[0]->kind == r.target_kind && std::isfinite(ref.effective[0].slack))
                 against = {(ref.effective[0].value - t) / t * 100,
                            (ref.effective[0].slack + 8 * unit * std::fabs(ref.effective[0].value - t)) / t * 100};
+        } else if (r.goal == Goal::inductive_from_fo) {
+            against = {(1 - fres.value / h) * 100, (fres.slack / h + 8 * unit) * 100};
         } else {
-            const L h = (r.goal == Goal::capacitive_to_2fo ? 2 : 3) * L(fo);
             against = {(fres.value / h - 1) * 100, (fres.slack / h + 8 * unit) * 100};
         }
         if (r.goal == Goal::effective && !(c.effective[0] && c.effective[0]->kind == r.target_kind)) continue;

@@ -30,6 +30,11 @@ TEST(Design, EachGoalSolvedComesBackThroughTheCalculation) {
         {Part::ls, Goal::effective, 2.4, 3.0, 1, Kind::inductive, 0},
         {Part::cs, Goal::capacitive_to_3fo, 1.9, 0.12, 0, Kind::capacitive, 20},
         {Part::ls, Goal::capacitive_to_2fo, 1.9, 3.0, 0, Kind::capacitive, 0},
+        {Part::cs, Goal::inductive_from_fo, 2.4, 5, 0, Kind::capacitive, 10},
+        {Part::ls, Goal::inductive_from_fo, 2.4, 3.0, 0, Kind::capacitive, 99},
+        {Part::cs, Goal::resonance_at_fo, 1.9, 0.12, 0, Kind::capacitive, 0},
+        {Part::cs, Goal::resonance_at_2fo, 0.915, 2.2, 0, Kind::capacitive, 0},
+        {Part::ls, Goal::resonance_at_3fo, 1.9, 3.0, 0, Kind::capacitive, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(goal_names[std::size_t(c.goal)]) + " for " +
@@ -37,16 +42,22 @@ TEST(Design, EachGoalSolvedComesBackThroughTheCalculation) {
         const Solution s = solve(c.part, c.goal, c.fo, c.other, c.target, c.kind, c.margin);
         ASSERT_TRUE(s.value) << s.problem;
         const Inputs in = c.part == Part::cs ? Inputs{c.fo, c.other, *s.value} : Inputs{c.fo, *s.value, c.other};
+        // A resonance at a harmonic may stop the run there, once Fres is known.
         const Calculation calc = calculate(in);
-        ASSERT_FALSE(calc.stop);
+        ASSERT_TRUE(calc.resonance);
         switch (c.goal) {
         case Goal::resonance: EXPECT_NEAR(*calc.resonance, c.target, 1e-14 * c.target); break;
         case Goal::effective:
+            ASSERT_FALSE(calc.stop);
             EXPECT_EQ(calc.effective[0]->kind, c.kind);
             EXPECT_NEAR(calc.effective[0]->value, c.target, 1e-13 * c.target);
             break;
         default: {
-            const double edge = (c.goal == Goal::capacitive_to_2fo ? 2 : 3) * c.fo * (1 + c.margin / 100);
+            const double n = c.goal == Goal::capacitive_to_2fo || c.goal == Goal::resonance_at_2fo   ? 2
+                             : c.goal == Goal::capacitive_to_3fo || c.goal == Goal::resonance_at_3fo ? 3
+                                                                                                     : 1;
+            const double edge =
+                n * c.fo * (c.goal == Goal::inductive_from_fo ? 1 - c.margin / 100 : 1 + c.margin / 100);
             EXPECT_NEAR(*calc.resonance, edge, 1e-14 * edge);
         }
         }
@@ -67,12 +78,87 @@ TEST(Design, GoalsWithoutAnAnswerSaySo) {
         {Part::cs, Goal::effective, 2.4, 0.12, 0.2, Kind::inductive, "never above it"},
         {Part::ls, Goal::effective, 2.4, 3.0, 2.5, Kind::capacitive, "never below it"},
         {Part::ls, Goal::resonance, 1.9, -3.0, 2.4, Kind::capacitive, "positive Cs"},
+        {Part::cs, Goal::resonance_at_2fo, 0, 0.12, 0, Kind::capacitive, "Resonance at 2\u00B7Fo needs a Fo above 0."},
+        {Part::cs, Goal::inductive_from_fo, 1.9, 0.12, 0, Kind::capacitive, "less than 100 % below it"},
     };
     for (const auto& c : cases) {
-        const Solution s = solve(c.part, c.goal, c.fo, c.other, c.target, c.kind, 20);
+        const Solution s =
+            solve(c.part, c.goal, c.fo, c.other, c.target, c.kind, c.goal == Goal::inductive_from_fo ? 100 : 20);
         EXPECT_FALSE(s.value);
         EXPECT_NE(s.problem.find(c.says), std::string::npos) << s.problem;
     }
+}
+
+// The goals a designer states: a trap at 2·Fo takes Fo from the main
+// window and no target; inductive from Fo answers the smallest part. The
+// answers from mpmath: 1 / ((2 PI f)^2 0.001 L) with PI = 3.1415926.
+TEST(Design, GoalsAsADesignerStatesThem) {
+    const struct {
+        Goal goal;
+        const char *fo, *other, *target, *margin;
+        Kind kind;
+        const char *label, *answer;
+    } cases[] = {
+        {Goal::resonance_at_2fo, "0.915", "2.2", "fast", "", Kind::capacitive, "", "Cs = 3.438 pF"},  // 3.43807556
+        {Goal::resonance_at_3fo, "1.9", "0.12", "", "", Kind::capacitive, "", "Cs = 6.497 pF"},       // 6.49694695
+        {Goal::resonance_at_fo, "1.9", "0.12", "", "", Kind::inductive, "", "Cs = 58.47 pF"},
+        {Goal::inductive_from_fo, "2.4", "5", "", "10 %", Kind::capacitive, "Margin (%)", "Cs = 1.086 pF at least"},
+        {Goal::capacitive_to_3fo, "1", "0.6", "", "10", Kind::capacitive, "Margin (%)", "Cs = 3.877 pF at most"},
+        {Goal::resonance, "1.9", "0.12", "3.8", "", Kind::capacitive, "Target resonance (GHz)", "Cs = 14.62 pF"},
+        {Goal::effective, "1.9", "0.12", "10", "", Kind::capacitive, "Target effective value (pF)", "Cs = 8.540 pF"},
+        {Goal::effective, "1.9", "0.12", "0.1", "", Kind::inductive, "Target effective value (nH)", "Cs = 350.8 pF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(goal_names[std::size_t(c.goal)]);
+        DesignRequest r;
+        r.goal = c.goal;
+        r.fo = c.fo;
+        r.other = c.other;
+        r.target = c.target;
+        r.margin = c.margin;
+        r.target_kind = c.kind;
+        const DesignScreen s = design(r);
+        EXPECT_EQ(s.target_name, c.label);
+        EXPECT_EQ(target_label(c.goal, c.kind), c.label);
+        EXPECT_EQ(s.answer, c.answer);
+    }
+}
+
+// A switch of goal keeps the target's text where the box holds the same
+// quantity, and otherwise starts from the main window's run (1.9 GHz,
+// 0.12 nH, 3.0 pF: Fres 8.388202 GHz, 3.162242 pF at Fo, from mpmath).
+TEST(Design, SwitchingGoalsNeverReadsANumberInAnotherUnit) {
+    using Q = TargetQuantity;
+    EXPECT_EQ(target_quantity(Goal::resonance, Kind::inductive), Q::frequency);
+    EXPECT_EQ(target_quantity(Goal::effective, Kind::inductive), Q::inductance);
+    EXPECT_EQ(target_quantity(Goal::resonance_at_2fo, Kind::capacitive), Q::none);
+    EXPECT_EQ(target_quantity(Goal::inductive_from_fo, Kind::capacitive), Q::none);
+    const struct {
+        Q before, after;
+        const char *ls, *cs, *text, *note;
+    } cases[] = {
+        {Q::frequency, Q::frequency, "0.12", "3.0", "1.83", ""},
+        {Q::capacitance, Q::capacitance, "0.12", "3.0", "1.83", ""},
+        {Q::frequency, Q::none, "0.12", "3.0", "1.83", ""},  // a box not shown keeps what it holds
+        {Q::frequency, Q::capacitance, "0.12", "3.0", "3.162",
+         "From the main window: the effective value at Fo = 3.162 pF."},
+        {Q::capacitance, Q::frequency, "0.12", "3.0", "8.388", "From the main window: Fres = 8.388 GHz."},
+        {Q::none, Q::frequency, "0.12", "3.0", "8.388", "From the main window: Fres = 8.388 GHz."},
+        // Capacitive at Fo, so an inductance starts from Ls.
+        {Q::capacitance, Q::inductance, "0.12", "3.0", "0.12", "From the main window: Ls = 0.12 nH."},
+        // Inductive at Fo (Fres 0.9188 GHz): the capacitance from Cs.
+        {Q::frequency, Q::capacitance, "10", "3", "3", "From the main window: Cs = 3 pF."},
+        {Q::frequency, Q::frequency, "0", "3.0", "1.83", ""},
+        {Q::capacitance, Q::frequency, "0", "3.0", "", ""},  // no Fres to start from
+        {Q::capacitance, Q::frequency, "abc", "3.0", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ls) + " " + c.text);
+        const TargetText t = target_after_switch(c.before, c.after, "1.83", "1.9", c.ls, c.cs);
+        EXPECT_EQ(t.text, c.text);
+        EXPECT_EQ(t.note, c.note);
+    }
+    EXPECT_EQ(target_after_switch(Q::capacitance, Q::capacitance, "10 pF", "1.9", "0.12", "3").text, "10 pF");
 }
 
 TEST(Design, SeriesValuesNearest) {
