@@ -138,7 +138,18 @@ std::string held_text(double value, double error, int exponent, std::string_view
     return interval_text(value - error, value + error) + " " + std::string(si_prefix(exponent)) + std::string(base);
 }
 
+// The part in its box unit, the series' own, with the digits its bound
+// holds: "0.3341 nH" where the candidates are 0.3 and 0.4 nH.
+std::string part_text(double value, double error, const PartUnit& unit) {
+    const std::string u = " " + std::string(unit.unit);
+    if (const int digits = digits_held(value, error)) return significant(value, digits) + u;
+    if (!std::isfinite(std::fabs(value) + error)) return "not known to one digit";
+    return interval_text(value - error, value + error) + u;
+}
+
 std::string kind_short(Kind k) { return k == Kind::capacitive ? " Cap" : " Ind"; }
+// Beside kind_short until the kinds' words have their one table.
+std::string kind_unit(Kind k) { return k == Kind::capacitive ? "pF" : "nH"; }
 
 // The design window's own boxes, read as the main window's are.
 constexpr Quantity target_frequency{"target", "Target resonance (GHz)", "Hz", 9, frequency_prefixes};
@@ -337,7 +348,8 @@ bool in_series(Series series, Part part, double value) {
 
 WorstCase worst_case(const Inputs& nominal, Part part, const Tolerance& solved, const Tolerance& other) {
     const double s = part == Part::cs ? nominal.cs : nominal.ls, o = part == Part::cs ? nominal.ls : nominal.cs;
-    WorstCase out{{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}, {}, {}, {}};
+    WorstCase out;
+    out.resonance = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
     std::array<std::optional<Kind>, 3> kind;
     std::array<bool, 3> mixed{};
     std::array<Range, 3> e{};
@@ -358,9 +370,14 @@ WorstCase worst_case(const Inputs& nominal, Part part, const Tolerance& solved, 
             for (std::size_t k = 0; k < 3; ++k) {
                 const Effective& ek = *c.effective[k];
                 const Bounded value = accuracy(c, int(k))->effective;
-                if (first) kind[k] = ek.kind, e[k] = {ek.value, ek.value, value.error, value.error};
+                const Bounded x = accuracy(c, int(k))->reactance;
+                if (first) {
+                    kind[k] = ek.kind, e[k] = {ek.value, ek.value, value.error, value.error};
+                    out.reactance[k] = {x.value, x.value, x.error, x.error};
+                }
                 mixed[k] = mixed[k] || ek.kind != *kind[k];
                 widen(e[k], value);
+                widen(out.reactance[k], x);
             }
             first = false;
         }
@@ -374,14 +391,116 @@ WorstCase worst_case(const Inputs& nominal, Part part, const Tolerance& solved, 
     return out;
 }
 
+namespace {
+
+// The copy: the inputs, the goal and its target, the answer, then a row for
+// each candidate, every number a number with its unit in the cell after it
+// (a range's ends after its nominal value), its marks and warnings.
+Table design_table(const DesignScreen& out, const DesignRequest& r, double fo, double other, double target) {
+    using Row = std::vector<Cell>;
+    const PartUnit unit = unit_of(r.part);
+    const Part other_part = other_of(r.part);
+    const std::string part_name(part_names[std::size_t(r.part)]), part_unit(unit.unit);
+    const auto tolerance_row = [&](Part p, const Tolerance& t, const std::string& problem) -> Row {
+        if (!problem.empty()) return {tolerance_caption(p), "refused", "", problem};
+        if (!(t.amount > 0)) return {tolerance_caption(p), "none", "", ""};
+        return {tolerance_caption(p), t.amount, t.relative ? "%" : std::string(unit_of(p).unit), ""};
+    };
+    const bool margin_goal = is_margin_goal(r.goal);
+    std::vector<Row> rows{
+        {"Quantity", "Value", "Unit", "Note"},
+        {"Fo", fo, "GHz", ""},
+        {std::string(part_names[std::size_t(other_part)]), other, std::string(unit_of(other_part).unit), ""},
+        tolerance_row(other_part, out.other_tolerance, out.tolerance_problems[1]),
+        tolerance_row(r.part, out.tolerance, out.tolerance_problems[0]),
+        {"Goal", std::string(goal_names[std::size_t(r.goal)]), "", ""},
+    };
+    const std::string bound = !margin_goal ? "" : r.goal == Goal::inductive_from_fo ? "at least" : "at most";
+    if (margin_goal) rows.push_back({"Margin", target, "%", ""});
+    else if (target_quantity(r.goal, r.target_kind) == TargetQuantity::none)
+        rows.push_back({"Target resonance", harmonic_of(fo, goal_multiple(r.goal)).value, "GHz", ""});
+    else {
+        const std::string label = out.target_name;  // "Target resonance (GHz)": the name, then its unit
+        const std::size_t open = label.rfind(" (");
+        rows.push_back({label.substr(0, open), target, label.substr(open + 2, label.size() - open - 3), ""});
+    }
+    rows.push_back({part_name, *out.solution.value, part_unit, bound});
+    if (out.worst)
+        rows.push_back({part_name + " in every corner of the tolerance",
+                        out.worst->value ? Cell(*out.worst->value) : Cell(""), out.worst->value ? part_unit : "",
+                        out.worst->value ? bound : "no part keeps the margin"});
+    for (const std::string& note : {out.series_note, out.nominal_only})
+        if (!note.empty()) rows.push_back({"Note", note, "", ""});
+    rows.push_back({});
+
+    Row header{part_name, "Unit", "Fres", "Fres low", "Fres high", "Unit"};
+    for (const std::string_view h : harmonic_terms)
+        header.insert(header.end(), {"At " + std::string(h), "low", "high", "Unit", "Type"});
+    for (const std::string_view h : harmonic_terms)
+        header.insert(header.end(), {"X at " + std::string(h), "low", "high", "Unit"});
+    header.insert(header.end(),
+                  {margin_goal ? "Margin" : "Against the target", "low", "high", "Unit", "Marks", "Warnings"});
+    rows.push_back(header);
+    // A per cent beyond a double says what its cell says.
+    const auto percent = [](const Bounded& v) {
+        return std::isfinite(v.value) ? Cell(v.value) : Cell(percent_text(v));
+    };
+    for (const Candidate& cand : out.candidates) {
+        Row row{cand.value, part_unit};
+        const Calculation c = calculate(inputs_for(r.part, fo, cand.value, other));
+        if (c.stop || !c.resonance) {
+            row.push_back(cand.cells[1]);
+            rows.push_back(std::move(row));
+            continue;
+        }
+        const WorstCase& wc = cand.worst_case;
+        const bool ranged = (out.tolerance.amount > 0 || out.other_tolerance.amount > 0) && wc.complete;
+        const auto ends = [&](bool known, double low, double high) {
+            row.push_back(known ? Cell(low) : Cell(""));
+            row.push_back(known ? Cell(high) : Cell(""));
+        };
+        row.push_back(*c.resonance);
+        ends(ranged, wc.resonance.low, wc.resonance.high);
+        row.push_back("GHz");
+        for (std::size_t k = 0; k < 3; ++k) {
+            const Effective& e = *c.effective[k];
+            row.push_back(e.value);
+            const std::optional<Range>& er = wc.effective[k];
+            ends(ranged && er, er ? er->low : 0, er ? er->high : 0);
+            row.insert(row.end(), {kind_unit(e.kind), kind_short(e.kind).substr(1)});
+        }
+        for (std::size_t k = 0; k < 3; ++k) {
+            row.push_back((*c.net)[k]);
+            ends(ranged, wc.reactance[k].low, wc.reactance[k].high);
+            row.push_back("\u03A9");
+        }
+        if (cand.other_kind) row.insert(row.end(), {"other kind", "", "", ""});
+        else {
+            row.push_back(percent(cand.against));
+            if (cand.against_range)
+                row.insert(row.end(), {percent((*cand.against_range)[0]), percent((*cand.against_range)[1])});
+            else row.insert(row.end(), {"", ""});
+            row.push_back("%");
+        }
+        row.insert(row.end(), {cand.cells[cand.cells.size() - 2], cand.cells.back()});
+        rows.push_back(std::move(row));
+    }
+    return make_table(rows, r.decimal);
+}
+
+}  // namespace
+
 DesignScreen design(const DesignRequest& r) {
     DesignScreen out;
-    const bool margin_goal = is_margin_goal(r.goal);
+    const bool margin_goal = is_margin_goal(r.goal), below = r.goal == Goal::inductive_from_fo;
     const TargetQuantity target_q = target_quantity(r.goal, r.target_kind);
     out.target_name = target_label(r.goal, r.target_kind);
     const PartUnit unit = unit_of(r.part), other_unit = unit_of(other_of(r.part));
-    out.columns = {std::string(part_names[std::size_t(r.part)]),  "Fres",    "At Fo", "At 2\u00B7Fo", "At 3\u00B7Fo",
-                   margin_goal ? "Margin" : "Against the target", "Warnings"};
+    const std::string part_name(part_names[std::size_t(r.part)]);
+    out.columns = {part_name, "Fres"};
+    for (const std::string_view h : harmonic_terms) out.columns.push_back("At " + std::string(h));
+    for (const std::string_view h : harmonic_terms) out.columns.push_back("X at " + std::string(h));
+    out.columns.insert(out.columns.end(), {margin_goal ? "Margin" : "Against the target", "Marks", "Warnings"});
 
     const Reading fo = read_quantity(r.fo, frequency), other = read_quantity(r.other, other_unit.quantity);
     // A resonance at a harmonic has no target to type.
@@ -395,8 +514,9 @@ DesignScreen design(const DesignRequest& r) {
         }
     const ToleranceReading tol = read_tolerance(r.tolerance, r.part),
                            other_tol = read_tolerance(r.other_tolerance, other_of(r.part));
-    const Solution exact = solve(r.part, r.goal, *fo.value, *other.value, margin_goal ? 0 : *target.value,
-                                 r.target_kind, margin_goal ? *target.value : 0);
+    const double margin = margin_goal ? *target.value : 0;
+    const Solution exact =
+        solve(r.part, r.goal, *fo.value, *other.value, margin_goal ? 0 : *target.value, r.target_kind, margin);
     out.solution = exact;
     if (!exact.value) {
         out.answer = exact.problem;
@@ -405,59 +525,94 @@ DesignScreen design(const DesignRequest& r) {
     out.solved = true;
     out.tolerance = tol.tolerance;
     out.other_tolerance = other_tol.tolerance;
-    out.answer = std::string(part_names[std::size_t(r.part)]) + " = " +
-                 held_text(*exact.value, exact.error, unit.exponent, unit.base) +
-                 (!margin_goal                        ? ""
-                  : r.goal == Goal::inductive_from_fo ? " at least"
-                                                      : " at most");
+    const bool toleranced = out.tolerance.amount > 0 || out.other_tolerance.amount > 0;
+    const std::string bound = !margin_goal ? "" : below ? " at least" : " at most";
+    out.answer = part_name + " = " + part_text(exact.value.value_or(0), exact.error, unit) + bound;
+    // A margin kept in every corner: capacitive up to a harmonic, where
+    // both parts are at their highest (the lowest Fres), and inductive from
+    // Fo where both are at their lowest.
+    if (margin_goal && toleranced) {
+        const double corner = below ? out.other_tolerance.low(*other.value) : out.other_tolerance.high(*other.value);
+        Solution w = solve(r.part, r.goal, *fo.value, corner, 0, r.target_kind, margin);
+        if (w.value) {
+            const Tolerance& t = out.tolerance;
+            const Bounded edge{*w.value, w.error}, a = exactly(t.amount), one = exactly(1);
+            const Bounded v = t.relative ? edge / (below ? one - a / exactly(100) : one + a / exactly(100))
+                              : below    ? edge + a
+                                         : edge - a;
+            w = std::isfinite(v.value) && v.value > 0 ? Solution{v.value, {}, v.error} : Solution{};
+        }
+        std::string with;
+        for (const auto& [t, p] : {std::pair{out.tolerance, r.part}, std::pair{out.other_tolerance, other_of(r.part)}})
+            if (t.amount > 0)
+                with += (with.empty() ? "" : " and ") + std::string("\u00B1") + full_precision(t.amount) +
+                        (t.relative ? " %" : " " + std::string(unit_of(p).unit)) + " on " +
+                        std::string(part_names[std::size_t(p)]);
+        out.answer += "; with " + with + ", " +
+                      (w.value ? part_text(*w.value, w.error, unit) + bound
+                               : "no " + part_name + " keeps the margin in every corner");
+        out.worst = w;
+    }
     out.tolerance_problems = {tol.problem, other_tol.problem};
     if (!tol.problem.empty() || !other_tol.problem.empty())
         out.nominal_only = "A tolerance was refused: the table shows nominal values only.";
-
-    std::vector<std::vector<Cell>> rows{
-        {std::string(part_names[std::size_t(r.part)]) + " (" + std::string(unit.unit) + ")", "Fres (GHz)", "At Fo",
-         "Type", "At 2 Fo", "Type", "At 3 Fo", "Type", margin_goal ? "Margin (%)" : "Against the target (%)",
-         "Warnings"}};
-    if (r.series == Series::rf_fine && *exact.value < rf_smallest(r.part))
+    // The candidates lie around the answer the tolerance leaves, where there is one.
+    const double centre = out.worst && out.worst->value ? *out.worst->value : *exact.value;
+    if (r.series == Series::rf_fine && centre < rf_smallest(r.part))
         out.series_note = "The answer lies below the smallest part of the series, " +
                           full_precision(rf_smallest(r.part)) + " " + std::string(unit.unit) + ".";
-    for (const double v : nearest_in_series(r.series, r.part, *exact.value)) {
+
+    // The main window's value, or none that any candidate equals.
+    const double in_use = read_quantity(r.solved, unit.quantity).value.value_or(std::nan(""));
+    const Bounded t = exactly(*target.value), hundred = exactly(100), one = exactly(1);
+    const Bounded h = harmonic_of(*fo.value, goal_multiple(r.goal));
+    // The goal's per cent from Fres, as computed and with its bound: near
+    // the target the difference is mostly the candidate's rounding.
+    const auto from_resonance = [&](const Bounded& f) {
+        if (r.goal == Goal::resonance) return (f - t) / t * hundred;
+        if (at_harmonic(r.goal)) return (f - h) / h * hundred;
+        // Fres above the harmonic, or below Fo, in per cent of it.
+        return below ? (one - f / h) * hundred : (f / h - one) * hundred;
+    };
+    const std::string asked = full_precision(margin) + " %";
+    for (const double v : nearest_in_series(r.series, r.part, centre)) {
         const Inputs in = inputs_for(r.part, *fo.value, v, *other.value);
         const Calculation c = calculate(in);
         Candidate cand;
         cand.value = v;
+        cand.in_use = v == in_use;
         cand.box_text = full_precision(v);
         const std::string label = cand.box_text + " " + std::string(unit.unit);
         cand.use_label = "Use " + label;
         cand.cells.push_back(label);
-        std::vector<Cell> row{v};
         if (c.stop || !c.resonance) {
+            cand.meets = false;
             cand.cells.push_back(failure_message(*c.stop));
             cand.description = label + ": " + cand.cells.back();
             out.candidates.push_back(std::move(cand));
             continue;
         }
         const WorstCase& wc = cand.worst_case = worst_case(in, r.part, tol.tolerance, other_tol.tolerance);
-        const bool toleranced = tol.tolerance.amount > 0 || other_tol.tolerance.amount > 0;
+        const bool ranged = toleranced && wc.complete;
+        const auto range = [](const std::string& low, const std::string& high) {
+            return " (" + low + " to " + high + ")";
+        };
         std::string fres = resonance_text(c);
-        if (toleranced && wc.complete)
-            fres += " (" + held_text(wc.resonance.low, wc.resonance.low_error, 9, "Hz") + " to " +
-                    held_text(wc.resonance.high, wc.resonance.high_error, 9, "Hz") + ")";
+        if (ranged)
+            fres += range(held_text(wc.resonance.low, wc.resonance.low_error, 9, "Hz"),
+                          held_text(wc.resonance.high, wc.resonance.high_error, 9, "Hz"));
         cand.cells.push_back(fres);
-        row.push_back(*c.resonance);
         cand.description = label + ": Fres " + fres;
         for (int k = 0; k < 3; ++k) {
             const auto i = std::size_t(k);
             const Effective& e = *c.effective[i];
             const bool cap = e.kind == Kind::capacitive;
             std::string cell = effective_text(c, k) + kind_short(e.kind);
-            if (const std::optional<Range>& range = wc.effective[i]; toleranced && range)
-                cell += " (" + held_text(range->low, range->low_error, cap ? -12 : -9, cap ? "F" : "H") + " to " +
-                        held_text(range->high, range->high_error, cap ? -12 : -9, cap ? "F" : "H") + ")";
+            if (const std::optional<Range>& er = wc.effective[i]; toleranced && er)
+                cell += range(held_text(er->low, er->low_error, cap ? -12 : -9, cap ? "F" : "H"),
+                              held_text(er->high, er->high_error, cap ? -12 : -9, cap ? "F" : "H"));
             cand.cells.push_back(cell);
             cand.description += "; at " + std::string(harmonic_terms[i]) + " " + cell;
-            row.push_back(e.value);
-            row.push_back(cap ? "Cap" : "Ind");
             const double offset = accuracy(c, k)->offset.value;
             if (toleranced && wc.flips[i])
                 cand.warnings.push_back(std::string(harmonic_terms[i]) +
@@ -470,40 +625,85 @@ DesignScreen design(const DesignRequest& r) {
             if (toleranced && !wc.complete && cand.warnings.empty())
                 cand.warnings.push_back("the tolerance reaches a part of 0 or less");
         }
-        // As computed, with its bound: near the target the difference is
-        // mostly the candidate's rounding.
-        Bounded against = exactly(0);
-        const Bounded t = exactly(*target.value), hundred = exactly(100);
-        const Bounded h = harmonic_of(*fo.value, goal_multiple(r.goal));
-        if (r.goal == Goal::resonance) against = (*resonance(c) - t) / t * hundred;
-        else if (at_harmonic(r.goal)) against = (*resonance(c) - h) / h * hundred;
-        else if (r.goal == Goal::effective) {
-            const Effective& e = *c.effective[0];
-            if (e.kind == r.target_kind) against = (accuracy(c, 0)->effective - t) / t * hundred;
-            else cand.warnings.push_back("at Fo it is of the other kind");
-        } else {
-            // Fres above the harmonic, or below Fo, in per cent of it.
-            against = r.goal == Goal::inductive_from_fo ? (exactly(1) - *resonance(c) / h) * hundred
-                                                        : (*resonance(c) / h - exactly(1)) * hundred;
-            if (against.value < *target.value)
-                cand.warnings.push_back("its margin is less than the " + significant(*target.value) + " % asked");
+        for (int k = 0; k < 3; ++k) {
+            const auto i = std::size_t(k);
+            std::string cell = reactance_text(accuracy(c, k)->reactance);
+            if (ranged)
+                cell += range(reactance_text({wc.reactance[i].low, wc.reactance[i].low_error}),
+                              reactance_text({wc.reactance[i].high, wc.reactance[i].high_error}));
+            cand.cells.push_back(cell);
+            cand.description += "; X at " + std::string(harmonic_terms[i]) + " " + cell;
         }
-        cand.against = against;
-        cand.cells.push_back(margin_goal ? percent_text(against) + " margin" : percent_text(against));
-        cand.description += "; " + cand.cells.back() + (margin_goal ? "" : " against the target");
-        // Beyond a double (a target far below the candidates), the copy
-        // says what the cell says.
-        if (std::isfinite(against.value)) row.push_back(against.value);
-        else row.push_back(percent_text(against));
-        std::string warnings;
-        for (const std::string& w : cand.warnings) warnings += (warnings.empty() ? "" : "; ") + w;
-        cand.cells.push_back(warnings);
-        if (!warnings.empty()) cand.description += ". " + warnings;
-        row.push_back(warnings);
-        rows.push_back(std::move(row));
+
+        // The verdict: nominal, and over the tolerance from the corners'
+        // ends, the lowest first.
+        if (r.goal == Goal::effective) {
+            cand.other_kind = c.effective[0]->kind != r.target_kind;
+            if (cand.other_kind) {
+                cand.meets = false;
+                cand.warnings.push_back("at Fo it is of the other kind");
+            } else {
+                cand.against = (accuracy(c, 0)->effective - t) / t * hundred;
+                if (ranged && wc.effective[0])
+                    cand.against_range = {
+                        (Bounded{wc.effective[0]->low, wc.effective[0]->low_error} - t) / t * hundred,
+                        (Bounded{wc.effective[0]->high, wc.effective[0]->high_error} - t) / t * hundred};
+                // A kind that can change within the tolerance is not the kind asked.
+                if (toleranced && wc.flips[0]) cand.meets = false;
+            }
+        } else {
+            cand.against = from_resonance(*resonance(c));
+            if (ranged) {
+                const Bounded low = from_resonance({wc.resonance.low, wc.resonance.low_error}),
+                              high = from_resonance({wc.resonance.high, wc.resonance.high_error});
+                cand.against_range = below ? std::array{high, low} : std::array{low, high};
+            }
+        }
+        if (margin_goal) {
+            const Bounded& worst = cand.against_range ? (*cand.against_range)[0] : cand.against;
+            cand.meets = worst.value >= margin;
+            if (!cand.meets)
+                cand.warnings.push_back(cand.against_range
+                                            ? "in its worst corner the margin is " + percent_text(worst) +
+                                                  ", less than the " + asked + " asked"
+                                            : "its margin is less than the " + asked + " asked");
+        }
+        if (!cand.meets)
+            cand.use_label += cand.other_kind ? " (other kind)"
+                              : margin_goal   ? " (misses the margin)"
+                                              : " (can change kind)";
+        std::string verdict = cand.other_kind ? "other kind" : percent_text(cand.against);
+        if (margin_goal) verdict += " margin";
+        if (cand.against_range)
+            verdict += range(percent_text((*cand.against_range)[0]), percent_text((*cand.against_range)[1]));
+        cand.cells.push_back(verdict);
+        cand.description += "; " + verdict + (margin_goal || cand.other_kind ? "" : " against the target");
         out.candidates.push_back(std::move(cand));
     }
-    out.table = make_table(rows, r.decimal);
+
+    // The best: of those that meet the goal in every corner, the one
+    // nearest it there; for a margin, the one that keeps the least of it.
+    std::optional<double> best_score;
+    Candidate* best = nullptr;
+    for (Candidate& cand : out.candidates) {
+        if (!cand.meets) continue;
+        const double score = margin_goal          ? (cand.against_range ? (*cand.against_range)[0] : cand.against).value
+                             : cand.against_range ? std::max(std::fabs((*cand.against_range)[0].value),
+                                                             std::fabs((*cand.against_range)[1].value))
+                                                  : std::fabs(cand.against.value);
+        if (std::isfinite(score) && (!best_score || score < *best_score)) best_score = score, best = &cand;
+    }
+    if (best) best->best = true;
+    for (Candidate& cand : out.candidates) {
+        std::string marks, warnings;
+        if (cand.best) marks = "best";
+        if (cand.in_use) marks += (marks.empty() ? "" : ", ") + std::string("in use");
+        for (const std::string& w : cand.warnings) warnings += (warnings.empty() ? "" : "; ") + w;
+        if (cand.cells.size() + 2 == out.columns.size()) cand.cells.insert(cand.cells.end(), {marks, warnings});
+        if (!marks.empty()) cand.description += "; " + marks;
+        if (!warnings.empty()) cand.description += ". " + warnings;
+    }
+    out.table = design_table(out, r, *fo.value, *other.value, *target.value);
     return out;
 }
 

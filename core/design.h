@@ -109,10 +109,13 @@ struct Range {
 };
 
 // Over the corners of the tolerance box: the range of Fres and, per
-// harmonic, of the effective value where its kind holds throughout, and
-// whether the harmonic can change kind or come within 1 % of resonance.
+// harmonic, of the net reactance, of the effective value where its kind
+// holds throughout, and whether the harmonic can change kind or come
+// within 1 % of resonance. Fres falls, and each net reactance rises, with
+// either part, so that the corners hold their extremes.
 struct WorstCase {
     Range resonance;
+    std::array<Range, 3> reactance{};
     std::array<std::optional<Range>, 3> effective;  // none where the kind changes or a corner does not calculate
     std::array<bool, 3> flips{}, near_resonance{};
     bool complete = true;  // every corner calculated
@@ -124,6 +127,7 @@ struct DesignRequest {
     Part part = Part::cs;
     Goal goal = Goal::resonance;
     std::string_view fo, other;  // the main window's Fo and the part not solved for
+    std::string_view solved;     // the main window's text of the part solved for, to mark the one in use
     std::string_view target;
     Kind target_kind = Kind::capacitive;  // for the effective goal
     std::string_view margin = "20";
@@ -138,9 +142,17 @@ struct Candidate {
     std::string box_text;            // what goes into the main window's box: "15"
     std::string use_label;           // "Use 15 pF"
     std::vector<std::string> cells;  // one per column of `columns`
-    Bounded against;                 // the last column's per cent: against the target, or the margin
-    WorstCase worst_case;            // over the tolerances, where any is given
-    std::string description;         // the row in a sentence, for a screen reader
+    Bounded against;                 // the nominal per cent: against the target, or the margin
+    // Over the tolerance, where one is given and every corner calculates:
+    // the per cent's lowest and highest, each with its bound; for a margin
+    // the lowest is the worst.
+    std::optional<std::array<Bounded, 2>> against_range;
+    bool other_kind = false;  // at Fo of the other kind than the effective value asked
+    bool meets = true;        // keeps the margin or the kind asked, in the worst corner where a tolerance is given
+    bool best = false;        // the nearest the goal of those that meet it, in the worst corner
+    bool in_use = false;      // the value in the main window's box
+    WorstCase worst_case;     // over the tolerances, where any is given
+    std::string description;  // the row in a sentence, for a screen reader
     std::vector<std::string> warnings;
 };
 
@@ -150,14 +162,15 @@ struct DesignScreen {
     bool solved = false;
     std::string series_note;               // where the answer lies below the series' smallest part
     Solution solution;                     // what the answer says
+    std::optional<Solution> worst;         // a margin goal's answer in the worst corner of the tolerance
     Tolerance tolerance, other_tolerance;  // as read
     // Why each tolerance box (the solved part's, the other's) was refused,
     // and then that the table is nominal: empty where none was.
     std::array<std::string, 2> tolerance_problems;
     std::string nominal_only;
     std::vector<std::string> columns;
-    std::vector<Candidate> candidates;
-    Table table;  // the candidates, for the copy, at full precision
+    std::vector<Candidate> candidates;  // around the answer, or where a margin goal has one, around `worst`
+    Table table;                        // the whole design, for the copy, at full precision
 };
 DesignScreen design(const DesignRequest& request);
 

@@ -150,6 +150,7 @@ void DesignWindow::refresh() {
                       other_tolerance = text_of(other_tolerance_);
     r.fo = main.freq;
     r.other = r.part == Part::cs ? main.ls : main.cs;
+    r.solved = r.part == Part::cs ? main.cs : main.ls;
     r.target = target;
     r.margin = margin;
     r.tolerance = tolerance;

@@ -297,6 +297,18 @@ void frequency_text(std::string_view t, const Exact& exact, const velmarin::Boun
     if (box) agrees_with_box(*p, *box, t.find("; the box's ") != std::string_view::npos, text);
 }
 
+// A net reactance as reactance_text writes it: its digits, its bound, or words.
+void reactance_held(std::string_view t, const Exact& exact, const velmarin::Bounded& stated, const std::string& d) {
+    if (t.starts_with("\u2248 0")) {
+        within(t, exact, "a reactance outside its bound", d);
+        holds_none(stated.value, stated.error, d);
+    } else if (!in_words(t, exact, stated, d)) {
+        const std::optional<Printed> x = read_si(t, "\u03A9", 0);
+        check(x.has_value(), "an unreadable reactance", d);
+        held(*x, exact, stated.value, stated.error, 4, "a reactance that the exact value does not hold", d);
+    }
+}
+
 void check_effective(const velmarin::Outcome& out, int k, const Reference& ref, const velmarin::Calculation* before) {
     const velmarin::Calculation& c = *out.calculation;
     const auto i = std::size_t(k);
@@ -312,15 +324,7 @@ void check_effective(const velmarin::Outcome& out, int k, const Reference& ref, 
     const std::size_t colon = t.find(": ");
     frequency_text(t.substr(0, colon), ref.harmonic[i], a.harmonic, 4, d);
     t.remove_prefix(colon + 2);
-    if (t.starts_with("\u2248 0")) {
-        within(t, ref.reactance[i], "a reactance outside its bound", d);
-        holds_none(a.reactance.value, a.reactance.error, d);
-    } else if (!in_words(t, ref.reactance[i], a.reactance, d)) {
-        const std::optional<Printed> x = read_si(t, "\u03A9", 0);
-        check(x.has_value(), "an unreadable reactance", d);
-        held(*x, ref.reactance[i], a.reactance.value, a.reactance.error, 4,
-             "a reactance that the exact value does not hold", d);
-    }
+    reactance_held(t, ref.reactance[i], a.reactance, d);
 
     // The value.
     line = line_of(d, 1);
@@ -521,10 +525,9 @@ void check_design_digits(const velmarin::DesignRequest& r, const velmarin::Desig
     const double fo = *velmarin::read_quantity(r.fo, velmarin::frequency).value;
     const double other =
         *velmarin::read_quantity(r.other, r.part == Part::cs ? velmarin::inductance : velmarin::capacitance).value;
-    const double target =
-        margin_goal ? *velmarin::read_quantity(r.margin, margin_box).value
-        : typed     ? *velmarin::read_quantity(r.target, target_box).value
-                    : 0;
+    const double target = margin_goal ? *velmarin::read_quantity(r.margin, margin_box).value
+                          : typed     ? *velmarin::read_quantity(r.target, target_box).value
+                                      : 0;
 
     // The exact part, from the goal's equation in long double.
     const L pi = velmarin::PI, o = other, t = target;
@@ -598,7 +601,7 @@ void check_design_digits(const velmarin::DesignRequest& r, const velmarin::Desig
         // Against the target, or the margin.
         Exact against;
         const L h = n * L(fo);
-        if (r.goal == Goal::resonance || !typed && !margin_goal) {
+        if (r.goal == Goal::resonance || (!typed && !margin_goal)) {
             const L to = r.goal == Goal::resonance ? t : h;
             against = {(fres.value - to) / to * 100,
                        fres.slack / to * 100 + 8 * unit * std::fabs(fres.value - to) / to * 100};
@@ -612,8 +615,17 @@ void check_design_digits(const velmarin::DesignRequest& r, const velmarin::Desig
         } else {
             against = {(fres.value / h - 1) * 100, (fres.slack / h + 8 * unit) * 100};
         }
-        if (r.goal == Goal::effective && !(c.effective[0] && c.effective[0]->kind == r.target_kind)) continue;
-        percent_cell(cand.cells[5], against, cand.against, cand.cells[5]);
+        // The net reactances, nominal.
+        const Reference candidate = reference(c);
+        for (int k = 0; k < 3; ++k)
+            if (c.effective[std::size_t(k)])
+                reactance_held(cand.cells[std::size_t(5 + k)], candidate.reactance[std::size_t(k)],
+                               velmarin::accuracy(c, k)->reactance, cand.cells[std::size_t(5 + k)]);
+        if (r.goal == Goal::effective && !(c.effective[0] && c.effective[0]->kind == r.target_kind)) {
+            check(cand.cells[8] == "other kind", "a candidate of the other kind with a per cent", cand.cells[8]);
+            continue;
+        }
+        percent_cell(cand.cells[8], against, cand.against, cand.cells[8]);
     }
 }
 

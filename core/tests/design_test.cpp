@@ -219,7 +219,7 @@ TEST(Design, AnswerBelowTheSmallestPartOfTheSeries) {
     r.series = Series::rf_fine;
     const DesignScreen s = design(r);
     ASSERT_TRUE(s.solved) << s.answer;
-    EXPECT_EQ(s.answer, "Cs = 63.33 fF");
+    EXPECT_EQ(s.answer, "Cs = 0.06333 pF");  // at the candidates' scale, not 63.33 fF
     EXPECT_EQ(s.series_note, "The answer lies below the smallest part of the series, 0.1 pF.");
     ASSERT_EQ(s.candidates.size(), 2u);
     EXPECT_EQ(s.candidates[0].use_label, "Use 0.1 pF");
@@ -405,6 +405,129 @@ TEST(Design, WorstCaseCornersBoundAGridOverTheTolerance) {
     EXPECT_FALSE(w.flips[0] || w.near_resonance[0]);
 }
 
+// Judged on the worst case. Capacitive up to 3·Fo with 10 %, Fo 1 GHz, Ls
+// 0.6 nH ±10 %, Cs ±0.25 pF: the answer that keeps the margin in every
+// corner, and the candidates around it, each margin a range whose low end
+// is the worst corner's. The expected per cents from mpmath, their low and
+// high ends the minimum and maximum of a 41 x 41 grid over the tolerance
+// box (which the corners (Cs + 0.25, 1.1 Ls) and (Cs - 0.25, 0.9 Ls) equal):
+// 3.3 pF 19.224714 % (9.6005516 to 30.723024), 3.6 pF 14.148973 %
+// (5.2438076 to 24.732493), 3.0 pF 25.043935 % (14.5474 to 37.668841),
+// 2.7 pF 31.807881 % (20.230848 to 45.854208); the answers 3.8766907 pF
+// nominal, 3.2742642 pF in every corner.
+TEST(Design, MarginKeptInTheWorstCorner) {
+    DesignRequest r;
+    r.goal = Goal::capacitive_to_3fo;
+    r.fo = "1";
+    r.other = "0.6";
+    r.margin = "10";
+    r.solved = "3.0";
+    r.tolerance = "0.25 pF";
+    r.other_tolerance = "\u00B110 %";
+    const DesignScreen s = design(r);
+    ASSERT_TRUE(s.solved) << s.answer;
+    EXPECT_EQ(s.answer, "Cs = 3.877 pF at most; with \u00B10.25 pF on Cs and \u00B110 % on Ls, 3.274 pF at most");
+    ASSERT_TRUE(s.worst && s.worst->value);
+    EXPECT_LT(*s.worst->value, *s.solution.value);
+    const struct {
+        const char *use, *margin, *marks;
+        bool meets;
+        const char* warning;
+    } rows[] = {
+        {"Use 2.7 pF", "+31.81 % margin (+20.23 % to +45.85 %)", "", true, ""},
+        {"Use 3 pF", "+25.04 % margin (+14.55 % to +37.67 %)", "best, in use", true, ""},
+        {"Use 3.3 pF (misses the margin)", "+19.22 % margin (+9.601 % to +30.72 %)", "", false,
+         "in its worst corner the margin is +9.601 %, less than the 10 % asked"},
+        {"Use 3.6 pF (misses the margin)", "+14.15 % margin (+5.244 % to +24.73 %)", "", false,
+         "in its worst corner the margin is +5.244 %, less than the 10 % asked"},
+    };
+    ASSERT_EQ(s.candidates.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Candidate& c = s.candidates[i];
+        SCOPED_TRACE(c.use_label);
+        ASSERT_EQ(c.cells.size(), s.columns.size());
+        EXPECT_EQ(c.use_label, rows[i].use);
+        EXPECT_EQ(c.cells[8], rows[i].margin);
+        EXPECT_EQ(c.cells[9], rows[i].marks);
+        EXPECT_EQ(c.meets, rows[i].meets);
+        EXPECT_EQ(c.cells[10], rows[i].warning);
+    }
+    // The reactances of 3 pF at Fo, 2·Fo, 3·Fo, and their ranges over the
+    // same box (mpmath: -49.281737 (-54.481606 to -44.82385), -18.986002
+    // (-22.151423 to -16.191572), -6.3741495 (-9.1127486 to -3.8828775)).
+    EXPECT_EQ(s.columns[5], "X at Fo");
+    EXPECT_EQ(s.candidates[1].cells[5], "-49.28 \u03A9 (-54.48 \u03A9 to -44.82 \u03A9)");
+    EXPECT_EQ(s.candidates[1].cells[6], "-18.99 \u03A9 (-22.15 \u03A9 to -16.19 \u03A9)");
+    EXPECT_EQ(s.candidates[1].cells[7], "-6.374 \u03A9 (-9.113 \u03A9 to -3.883 \u03A9)");
+    // Without a tolerance, the nominal verdict: 3.3 pF keeps its 19.22 %.
+    r.tolerance = r.other_tolerance = "";
+    const DesignScreen n = design(r);
+    EXPECT_EQ(n.answer, "Cs = 3.877 pF at most");
+    EXPECT_FALSE(n.worst);
+    ASSERT_EQ(n.candidates.size(), 4u);
+    EXPECT_EQ(n.candidates[0].use_label, "Use 3.3 pF");
+    EXPECT_EQ(n.candidates[0].cells[8], "+19.22 % margin");
+    EXPECT_EQ(n.candidates[1].cells[9], "best");  // 3.6 pF: 14.15 %, the least that keeps 10 %
+    EXPECT_EQ(n.candidates[2].use_label, "Use 3.9 pF (misses the margin)");
+    EXPECT_EQ(n.candidates[2].cells[10], "its margin is less than the 10 % asked");
+    // A tolerance that no part survives says so.
+    r.tolerance = "5 pF";
+    EXPECT_EQ(design(r).answer, "Cs = 3.877 pF at most; with \u00B15 pF on Cs, no Cs keeps the margin in every corner");
+}
+
+// Against the target over the tolerance: a trap at 2·Fo of 915 MHz with
+// 2.2 nH ±2 % and Cs ±0.1 pF, in the RF steps. From mpmath, over a 41 x 41
+// grid: 3.3 pF +2.0706168 % (-0.43237121 to +4.7055451), 3.4 pF
+// +0.55837587 % (-1.8650737 to +3.1068932), 3.5 pF -0.88858267 %
+// (-3.2376577 to +1.5792993), 3.6 pF -2.2748246 % (-4.5542135 to
+// +0.11765041). The best is the one whose farthest corner is nearest.
+TEST(Design, AgainstTheTargetOverTheTolerance) {
+    DesignRequest r;
+    r.goal = Goal::resonance_at_2fo;
+    r.series = Series::rf_fine;
+    r.fo = "0.915";
+    r.other = "2.2";
+    r.tolerance = "\u00B10.1 pF";
+    r.other_tolerance = "2 %";
+    const DesignScreen s = design(r);
+    ASSERT_TRUE(s.solved) << s.answer;
+    EXPECT_EQ(s.answer, "Cs = 3.438 pF");
+    const char* against[] = {"+2.071 % (-0.4324 % to +4.706 %)", "+0.5584 % (-1.865 % to +3.107 %)",
+                             "-0.8886 % (-3.238 % to +1.579 %)", "-2.275 % (-4.554 % to +0.1177 %)"};
+    ASSERT_EQ(s.candidates.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.candidates[i].cells[8], against[i]);
+        EXPECT_TRUE(s.candidates[i].meets);
+        EXPECT_EQ(s.candidates[i].best, i == 1);
+    }
+    EXPECT_EQ(s.candidates[1].use_label, "Use 3.4 pF");
+}
+
+// A candidate of the other kind than the effective value asked: Fo 1.9 GHz,
+// Ls 0.12 nH, 1000 pF at Fo. 62 pF is inductive there (X = +0.0815 Ω,
+// 6.827 pH by mpmath): no per cent, in the table or the copy.
+TEST(Design, TheOtherKindHasNoPerCent) {
+    DesignRequest r;
+    r.goal = Goal::effective;
+    r.fo = "1.9";
+    r.other = "0.12";
+    r.target = "1000";
+    const DesignScreen s = design(r);
+    ASSERT_EQ(s.candidates.size(), 4u);
+    const Candidate& c = s.candidates[3];
+    EXPECT_EQ(c.cells[0], "62 pF");
+    EXPECT_EQ(c.cells[2], "6.827 pH Ind");
+    EXPECT_EQ(c.cells[8], "other kind");
+    EXPECT_TRUE(c.other_kind);
+    EXPECT_FALSE(c.meets || c.best);
+    EXPECT_EQ(c.use_label, "Use 62 pF (other kind)");
+    EXPECT_EQ(c.warnings, std::vector<std::string>{"at Fo it is of the other kind"});
+    EXPECT_NE(s.table.text.find("\n62\tpF\t"), std::string::npos);
+    const std::string row = s.table.text.substr(s.table.text.find("\n62\tpF\t"));
+    EXPECT_NE(row.find("\tother kind\t\t\t\t"), std::string::npos) << row;
+    EXPECT_TRUE(s.candidates[2].best);  // 56 pF (1324 pF), the nearest of the capacitive ones
+}
+
 // What the window shows: the exact part, and the series' neighbours with
 // what each does.
 TEST(Design, ScreenForTheDefaultGoal) {
@@ -422,7 +545,7 @@ TEST(Design, ScreenForTheDefaultGoal) {
     EXPECT_EQ(s.candidates[2].box_text, "15");
     EXPECT_EQ(s.candidates[2].cells[1], "3.751 GHz");
     EXPECT_EQ(s.candidates[2].cells.size(), s.columns.size());
-    EXPECT_NE(s.table.text.find("\n15\t3.75"), std::string::npos);
+    EXPECT_NE(s.table.text.find("\n15\tpF\t3.75"), std::string::npos);
     // With a tolerance: the ranges, and a warning where a harmonic can flip.
     r.tolerance = "\u00B15 %";
     r.target = "5.7";
