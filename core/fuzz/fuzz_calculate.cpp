@@ -527,7 +527,12 @@ void check_design(const velmarin::DesignRequest& request) {
     }
     check(best <= 1, "more than one best candidate");
     check(is_clean_utf8(screen.table.text, true), "a malformed design table", screen.table.text);
-    check(!shows_non_finite(screen.table.text), "a design table with a non-number", screen.table.text);
+    // What the copy quotes of a refused tolerance is the user's.
+    std::string table = screen.table.text;
+    for (const std::string& problem : screen.tolerance_problems)
+        if (!problem.empty())
+            for (std::size_t at; (at = table.find(problem)) != std::string::npos;) table.erase(at, problem.size());
+    check(!shows_non_finite(table), "a design table with a non-number", screen.table.text);
     fuzz::check_design_digits(request, screen);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -473,6 +474,78 @@ TEST(Design, MarginKeptInTheWorstCorner) {
     // A tolerance that no part survives says so.
     r.tolerance = "5 pF";
     EXPECT_EQ(design(r).answer, "Cs = 3.877 pF at most; with \u00B15 pF on Cs, no Cs keeps the margin in every corner");
+}
+
+// The copy carries the design: the inputs, the goal, both answers, and each
+// row's numbers with their units, the 3 pF row's margin and its ends those
+// of the test above (mpmath).
+TEST(Design, CopyCarriesTheDesign) {
+    DesignRequest r;
+    r.goal = Goal::capacitive_to_3fo;
+    r.fo = "1";
+    r.other = "0.6";
+    r.margin = "10";
+    r.solved = "3.0";
+    r.tolerance = "0.25 pF";
+    r.other_tolerance = "\u00B110 %";
+    r.decimal = ",";
+    const std::string text = design(r).table.text;
+    std::vector<std::vector<std::string>> cells;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        cells.emplace_back();
+        const std::string line = text.substr(at, end - at);
+        for (std::size_t from = 0;;) {
+            const std::size_t tab = line.find('\t', from);
+            cells.back().push_back(line.substr(from, tab - from));
+            if (tab == std::string::npos) break;
+            from = tab + 1;
+        }
+    }
+    const std::vector<std::vector<std::string>> head{
+        {"Quantity", "Value", "Unit", "Note"},
+        {"Fo", "1", "GHz", ""},
+        {"Ls", "0,6", "nH", ""},
+        {"Tolerance of Ls", "10", "%", ""},
+        {"Tolerance of Cs", "0,25", "pF", ""},
+        {"Goal", "Capacitive up to 3\u00B7Fo", "", ""},
+        {"Margin", "10", "%", ""},
+    };
+    ASSERT_GE(cells.size(), 15u);
+    for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(cells[i], head[i]);
+    const auto number = [](std::string t) {
+        std::replace(t.begin(), t.end(), ',', '.');
+        double v = 0;
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        EXPECT_TRUE(ec == std::errc() && end == t.data() + t.size()) << t;
+        return v;
+    };
+    EXPECT_EQ(cells[7][0], "Cs");
+    EXPECT_NEAR(number(cells[7][1]), 3.8766906603552182, 1e-14);
+    EXPECT_EQ(cells[7][3], "at most");
+    EXPECT_EQ(cells[8][0], "Cs in every corner of the tolerance");
+    EXPECT_NEAR(number(cells[8][1]), 3.274264236686562, 1e-14);
+    EXPECT_EQ(cells[8][2], "pF");
+    EXPECT_EQ(cells[9], std::vector<std::string>{""});
+    const std::vector<std::string>& header = cells[10];
+    ASSERT_EQ(header.size(), 39u);
+    EXPECT_EQ(header[0], "Cs");
+    EXPECT_EQ(header[33], "Margin");
+    EXPECT_EQ(cells.size(), 15u);  // four candidates
+    const std::vector<std::string>& three = cells[12];
+    ASSERT_EQ(three.size(), header.size());
+    EXPECT_EQ(three[0], "3");
+    EXPECT_EQ(three[1], "pF");
+    // Each number's unit stands after it (or after its range's ends).
+    for (const std::size_t at : {5u, 9u, 14u, 19u, 24u, 28u, 32u, 36u})
+        EXPECT_TRUE(header[at] == "Unit" && !three[at].empty()) << at;
+    EXPECT_EQ(three[24], "\u03A9");
+    EXPECT_NEAR(number(three[21]), -49.281737, 1e-6);
+    EXPECT_NEAR(number(three[33]), 25.043935, 1e-6);
+    EXPECT_NEAR(number(three[34]), 14.5474, 1e-6);
+    EXPECT_NEAR(number(three[35]), 37.668841, 1e-6);
+    EXPECT_EQ(three[36], "%");
+    EXPECT_EQ(three[37], "best, in use");
+    EXPECT_EQ(cells[13][38], "in its worst corner the margin is +9.601 %, less than the 10 % asked");
 }
 
 // Against the target over the tolerance: a trap at 2·Fo of 915 MHz with
