@@ -202,7 +202,7 @@ TargetText target_after_switch(TargetQuantity before, TargetQuantity after, std:
     };
     if (after == TargetQuantity::frequency) return run.resonance ? typed(*run.resonance, "Fres", "GHz") : TargetText{};
     const Kind kind = after == TargetQuantity::capacitance ? Kind::capacitive : Kind::inductive;
-    const std::string_view unit = kind == Kind::capacitive ? "pF" : "nH";
+    const std::string unit = kind_unit(kind);
     if (run.effective[0] && run.effective[0]->kind == kind && run.effective[0]->value > 0)
         return typed(run.effective[0]->value, "the effective value at Fo", unit);
     return typed(kind == Kind::capacitive ? *c.value : *l.value, kind == Kind::capacitive ? "Cs" : "Ls", unit);

@@ -671,6 +671,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.target_kind = velmarin::Kind(choice(3, 2));
     request.fo = texts[0];
     request.other = request.part == velmarin::Part::cs ? texts[1] : texts[2];
+    request.solved = request.part == velmarin::Part::cs ? texts[2] : texts[1];
     request.target = extras.given ? x[3] : texts[0];
     request.tolerance = x[4];
     request.other_tolerance = x[5];

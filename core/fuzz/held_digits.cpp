@@ -554,6 +554,27 @@ void check_design_digits(const velmarin::DesignRequest& r, const velmarin::Desig
         held(*p, {exact, 16 * unit * std::fabs(exact)}, *screen.solution.value, screen.solution.error, 4,
              "an answer that the exact part does not hold", answer);
     }
+    // The part that keeps the margin in every corner: the edge for the other
+    // part's worst corner, as computed, less the part's own tolerance.
+    if (screen.worst && screen.worst->value) {
+        const bool below = r.goal == Goal::inductive_from_fo;
+        const L corner = below ? screen.other_tolerance.low(other) : screen.other_tolerance.high(other);
+        const L f = n * L(fo) * (below ? 1 - t / 100 : 1 + t / 100);
+        const L edge = 1 / ((2 * pi * f) * (2 * pi * f) * L(0.001) * corner), a = screen.tolerance.amount;
+        const L worst = screen.tolerance.relative ? edge / (below ? 1 - a / 100 : 1 + a / 100)
+                        : below                   ? edge + a
+                                                  : edge - a;
+        const Exact w{worst, 16 * unit * (std::fabs(edge) + std::fabs(worst))};
+        std::string_view rest = answer;
+        rest.remove_prefix(std::min(rest.find(", ", rest.find("; with ")) + 2, rest.size()));
+        const velmarin::Bounded said{*screen.worst->value, screen.worst->error};
+        if (!in_words(rest, w, said, answer)) {
+            const std::optional<Printed> p = read_si(rest, cs ? "F" : "H", cs ? -12 : -9);
+            check(p.has_value(), "an unreadable answer in every corner", answer);
+            held(*p, w, said.value, said.error, 4, "an answer in every corner that the exact part does not hold",
+                 answer);
+        }
+    }
 
     for (const velmarin::Candidate& cand : screen.candidates) {
         if (cand.cells.size() < 6) continue;  // a candidate that does not calculate
