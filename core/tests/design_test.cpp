@@ -366,7 +366,7 @@ TEST(Design, ToleranceTexts) {
 }
 
 // The corners give the extremes: a fine grid over the tolerance box finds
-// nothing outside them.
+// no Fres, net reactance or effective value outside them.
 TEST(Design, WorstCaseCornersBoundAGridOverTheTolerance) {
     const struct {
         Inputs nominal;
@@ -390,6 +390,11 @@ TEST(Design, WorstCaseCornersBoundAGridOverTheTolerance) {
                                                                       : Inputs{c.nominal.frequency, sv, ov});
                 EXPECT_GE(*calc.resonance, w.resonance.low * (1 - 1e-15));
                 EXPECT_LE(*calc.resonance, w.resonance.high * (1 + 1e-15));
+                for (std::size_t k = 0; k < 3; ++k) {
+                    const double x = (*calc.net)[k], slack = 1e-13 * (std::fabs(x) + 1e-3);
+                    EXPECT_GE(x, w.reactance[k].low - slack);
+                    EXPECT_LE(x, w.reactance[k].high + slack);
+                }
                 for (std::size_t k = 0; k < 3; ++k)
                     if (w.effective[k]) {
                         EXPECT_GE(calc.effective[k]->value, w.effective[k]->low * (1 - 1e-13));
