@@ -584,35 +584,39 @@ DesignScreen design(const DesignRequest& r) {
         cand.box_text = full_precision(v);
         const std::string label = cand.box_text + " " + std::string(unit.unit);
         cand.use_label = "Use " + label;
-        cand.cells.push_back(label);
+        // Each cell in one line, and as the window sets it out: the range
+        // under the nominal value.
+        const auto add_cell = [&cand](const std::string& nominal, const std::string& range = {}) {
+            cand.lines.push_back({nominal, range});
+            cand.cells.push_back(range.empty() ? nominal : nominal + " (" + range + ")");
+        };
+        add_cell(label);
         if (c.stop || !c.resonance) {
             cand.meets = false;
-            cand.cells.push_back(failure_message(*c.stop));
+            add_cell(failure_message(*c.stop));
             cand.description = label + ": " + cand.cells.back();
             out.candidates.push_back(std::move(cand));
             continue;
         }
         const WorstCase& wc = cand.worst_case = worst_case(in, r.part, tol.tolerance, other_tol.tolerance);
         const bool ranged = toleranced && wc.complete;
-        const auto range = [](const std::string& low, const std::string& high) {
-            return " (" + low + " to " + high + ")";
-        };
-        std::string fres = resonance_text(c);
+        const auto range = [](const std::string& low, const std::string& high) { return low + " to " + high; };
+        std::string fres_range;
         if (ranged)
-            fres += range(held_text(wc.resonance.low, wc.resonance.low_error, 9, "Hz"),
-                          held_text(wc.resonance.high, wc.resonance.high_error, 9, "Hz"));
-        cand.cells.push_back(fres);
-        cand.description = label + ": Fres " + fres;
+            fres_range = range(held_text(wc.resonance.low, wc.resonance.low_error, 9, "Hz"),
+                               held_text(wc.resonance.high, wc.resonance.high_error, 9, "Hz"));
+        add_cell(resonance_text(c), fres_range);
+        cand.description = label + ": Fres " + cand.cells.back();
         for (int k = 0; k < 3; ++k) {
             const auto i = std::size_t(k);
             const Effective& e = *c.effective[i];
             const bool cap = e.kind == Kind::capacitive;
-            std::string cell = effective_text(c, k) + kind_short(e.kind);
+            std::string effective_range;
             if (const std::optional<Range>& er = wc.effective[i]; toleranced && er)
-                cell += range(held_text(er->low, er->low_error, cap ? -12 : -9, cap ? "F" : "H"),
-                              held_text(er->high, er->high_error, cap ? -12 : -9, cap ? "F" : "H"));
-            cand.cells.push_back(cell);
-            cand.description += "; at " + std::string(harmonic_terms[i]) + " " + cell;
+                effective_range = range(held_text(er->low, er->low_error, cap ? -12 : -9, cap ? "F" : "H"),
+                                        held_text(er->high, er->high_error, cap ? -12 : -9, cap ? "F" : "H"));
+            add_cell(effective_text(c, k) + kind_short(e.kind), effective_range);
+            cand.description += "; at " + std::string(harmonic_terms[i]) + " " + cand.cells.back();
             const double offset = accuracy(c, k)->offset.value;
             if (toleranced && wc.flips[i])
                 cand.warnings.push_back(std::string(harmonic_terms[i]) +
@@ -627,12 +631,11 @@ DesignScreen design(const DesignRequest& r) {
         }
         for (int k = 0; k < 3; ++k) {
             const auto i = std::size_t(k);
-            std::string cell = reactance_text(accuracy(c, k)->reactance);
-            if (ranged)
-                cell += range(reactance_text({wc.reactance[i].low, wc.reactance[i].low_error}),
-                              reactance_text({wc.reactance[i].high, wc.reactance[i].high_error}));
-            cand.cells.push_back(cell);
-            cand.description += "; X at " + std::string(harmonic_terms[i]) + " " + cell;
+            add_cell(reactance_text(accuracy(c, k)->reactance),
+                     ranged ? range(reactance_text({wc.reactance[i].low, wc.reactance[i].low_error}),
+                                    reactance_text({wc.reactance[i].high, wc.reactance[i].high_error}))
+                            : std::string());
+            cand.description += "; X at " + std::string(harmonic_terms[i]) + " " + cand.cells.back();
         }
 
         // The verdict: nominal, and over the tolerance from the corners'
@@ -674,10 +677,10 @@ DesignScreen design(const DesignRequest& r) {
                                               : " (can change kind)";
         std::string verdict = cand.other_kind ? "other kind" : percent_text(cand.against);
         if (margin_goal) verdict += " margin";
-        if (cand.against_range)
-            verdict += range(percent_text((*cand.against_range)[0]), percent_text((*cand.against_range)[1]));
-        cand.cells.push_back(verdict);
-        cand.description += "; " + verdict + (margin_goal || cand.other_kind ? "" : " against the target");
+        add_cell(verdict, cand.against_range
+                              ? range(percent_text((*cand.against_range)[0]), percent_text((*cand.against_range)[1]))
+                              : std::string());
+        cand.description += "; " + cand.cells.back() + (margin_goal || cand.other_kind ? "" : " against the target");
         out.candidates.push_back(std::move(cand));
     }
 
@@ -699,7 +702,11 @@ DesignScreen design(const DesignRequest& r) {
         if (cand.best) marks = "best";
         if (cand.in_use) marks += (marks.empty() ? "" : ", ") + std::string("in use");
         for (const std::string& w : cand.warnings) warnings += (warnings.empty() ? "" : "; ") + w;
-        if (cand.cells.size() + 2 == out.columns.size()) cand.cells.insert(cand.cells.end(), {marks, warnings});
+        if (cand.cells.size() + 2 == out.columns.size())
+            for (const std::string& cell : {marks, warnings}) {
+                cand.lines.push_back({cell, {}});
+                cand.cells.push_back(cell);
+            }
         if (!marks.empty()) cand.description += "; " + marks;
         if (!warnings.empty()) cand.description += ". " + warnings;
     }

@@ -141,8 +141,11 @@ struct Candidate {
     double value;                    // in the solved part's box unit
     std::string box_text;            // what goes into the main window's box: "15"
     std::string use_label;           // "Use 15 pF"
-    std::vector<std::string> cells;  // one per column of `columns`
-    Bounded against;                 // the nominal per cent: against the target, or the margin
+    std::vector<std::string> cells;  // one per column of `columns`, its range (if any) in brackets
+    // The same cells as the window sets them out: the nominal value, and
+    // under it its range over the tolerance (empty where none).
+    std::vector<std::array<std::string, 2>> lines;
+    Bounded against;  // the nominal per cent: against the target, or the margin
     // Over the tolerance, where one is given and every corner calculates:
     // the per cent's lowest and highest, each with its bound; for a margin
     // the lowest is the worst.
@@ -168,6 +171,8 @@ struct DesignScreen {
     // and then that the table is nominal: empty where none was.
     std::array<std::string, 2> tolerance_problems;
     std::string nominal_only;
+    // The last, "Warnings", joins the row's warnings; a window may set
+    // them out on a line of their own.
     std::vector<std::string> columns;
     std::vector<Candidate> candidates;  // around the answer, or where a margin goal has one, around `worst`
     Table table;                        // the whole design, for the copy, at full precision
@@ -183,5 +188,8 @@ inline constexpr std::array<std::string_view, 8> goal_names{"Resonance at a freq
                                                             "Effective value at Fo",      "Capacitive up to 2\u00B7Fo",
                                                             "Capacitive up to 3\u00B7Fo", "Inductive from Fo"};
 inline constexpr std::size_t series_count = 6;
+// What stands before a warning or a refusal where a window shows it in its
+// colour, so that colour is never its only mark.
+inline constexpr std::string_view warning_mark = "\u25B2 ";
 
 }  // namespace velmarin
