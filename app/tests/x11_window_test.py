@@ -359,13 +359,23 @@ class WindowTest:
         frames = self.checks.wait_for("the design window for a screen reader",
                                       lambda: reader.frames("Velmarin: design"))
         named = reader.by_name(frames[0]) if frames else {}
-        for control in ("Target resonance (GHz)", "Exact answer", "Parts you can buy", "0.0015 pF"):
+        for control in ("Target resonance (GHz)", "Exact answer", "Parts you can buy"):
             check(control in named, f"the design window has no {control!r} for a screen reader")
         # A choice is named by what it holds, and labelled by its label (Qt's way on Linux).
         for label in ("Solve for:", "Goal:", "Series:"):
             check(any(t.getRole() == reader.pyatspi.ROLE_COMBO_BOX for t in reader.labelled_by(named.get(label))),
                   f"the label {label!r} labels no choice for a screen reader")
-        # Ls is 1200 nH here: 3.8 GHz takes 1.462 fF.
+        # The target opens at the main window's Fres (Ls is 1200 nH here,
+        # Cs 3 pF), and 3.8 GHz typed over AT-SPI takes 1.462 fF.
+        target = named.get("Target resonance (GHz)")
+        if target is not None:
+            check(Reader.text(target) == "0.08388", f"the target opens at {Reader.text(target)!r}")
+            Reader.set_text(target, "3.8")
+
+        def candidates():
+            found = reader.by_name(frames[0]) if frames else {}
+            return found if "Use 0.0015 pF" in found else None
+        named = self.checks.wait_for("the candidates for 3.8 GHz", candidates) or named
         cs, fres = s.named[self.called["Cs_txt"]], s.named[self.called["Fres_txt"]]
         use = named.get("Use 0.0015 pF")
         check(use is not None, f"no candidate 'Use 0.0015 pF' among {sorted(named)}")
