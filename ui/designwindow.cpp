@@ -138,15 +138,19 @@ DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts
     // A button for each candidate, under the table: where a screen reader
     // finds and presses it (a button inside a table's cell it does not see).
     uses_ = new QHBoxLayout;
+    series_note_ = new QLabel(this);
     notes_ = new QLabel(this);
-    notes_->setWordWrap(true);
-    notes_->setTextFormat(Qt::PlainText);
+    for (QLabel* l : {series_note_, notes_}) {
+        l->setWordWrap(true);
+        l->setTextFormat(Qt::PlainText);
+    }
     auto* forms = new QHBoxLayout;
     forms->addLayout(form, 1);
     forms->addLayout(parts_form, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(forms);
     layout->addWidget(answer_);
+    layout->addWidget(series_note_);
     layout->addWidget(notes_);
     layout->addWidget(table_, 1);
     layout->addLayout(uses_);
@@ -215,7 +219,7 @@ void DesignWindow::refresh() {
         target_->setAccessibleName(qstring(screen_.target_name));
         target_row_->setText("&" + qstring(screen_.target_name) + ':');
     }
-    show_note(target_note_label_, typed_target ? target_note_ : std::string());
+    show_note(target_note_label_, typed_target ? target_note_ : std::string(), false);
     target_->setAccessibleDescription(typed_target ? qstring(target_note_) : QString());
     const Part other_part = r.part == Part::cs ? Part::ls : Part::cs;
     // Each box names its part, its access key kept ("o" and "f").
@@ -228,17 +232,14 @@ void DesignWindow::refresh() {
         box->setAccessibleDescription(qstring(problem));
         box->setPlaceholderText(qstring(tolerance_example(part)));
         label->setText(qstring(tolerance_caption(part)).insert(key, '&') + ':');
-        show_note(note, problem.empty() ? problem : std::string(warning_mark) + problem);
+        show_note(note, problem, true);
     }
     for (std::size_t i = 0; i < series_count; ++i)
         series_->setItemText(int(i), qstring(series_name(Series(i), r.part)));
     answer_->setText(qstring(screen_.answer));
     answer_->setAccessibleDescription(qstring(screen_.answer));
-    std::string notes;
-    if (!screen_.series_note.empty()) notes = screen_.series_note;
-    if (!screen_.nominal_only.empty())
-        notes += (notes.empty() ? "" : "\n") + std::string(warning_mark) + screen_.nominal_only;
-    show_note(notes_, notes);
+    show_note(series_note_, screen_.series_note, false);
+    show_note(notes_, screen_.nominal_only, true);
 
     // Every column but the warnings, which stand in words on a line of
     // their own under their candidate's, across the table.
@@ -309,14 +310,13 @@ void DesignWindow::refresh() {
     fit_to_contents();
 }
 
-void DesignWindow::show_note(QLabel* note, const std::string& text) {
-    note->setText(qstring(text));
+void DesignWindow::show_note(QLabel* note, const std::string& text, bool warning) {
+    // A warning marked by its symbol as well as its colour.
+    note->setText(qstring(warning && !text.empty() ? std::string(warning_mark) + text : text));
     note->setVisible(!text.empty());
     QPalette p = note->palette();
-    p.setColor(QPalette::WindowText,
-               text.starts_with(warning_mark)
-                   ? colour::warning_text(palette().color(QPalette::WindowText), palette().color(QPalette::Window))
-                   : palette().color(QPalette::WindowText));
+    const QColor ink = palette().color(QPalette::WindowText);
+    p.setColor(QPalette::WindowText, warning ? colour::warning_text(ink, palette().color(QPalette::Window)) : ink);
     note->setPalette(p);
 }
 

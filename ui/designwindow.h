@@ -58,13 +58,14 @@ private:
     // The table as large as its contents, and the window as its contents
     // ask, within the screen.
     void fit_to_contents();
-    void show_note(QLabel* note, const std::string& text);
+    // A note, shown where it says something; a warning in its colour.
+    void show_note(QLabel* note, const std::string& text, bool warning);
 
     std::function<MainTexts()> main_texts_;
     std::function<void(Part, const std::string&)> use_;
     QComboBox *part_, *goal_, *kind_, *series_;
     TextBox *target_, *margin_, *tolerance_, *other_tolerance_;
-    QLabel *answer_, *tolerance_label_, *other_tolerance_label_, *notes_;
+    QLabel *answer_, *tolerance_label_, *other_tolerance_label_, *series_note_, *notes_;
     // Beside the target box, why it holds what it holds; under each
     // tolerance box, why it was refused.
     QLabel *target_note_label_, *tolerance_note_, *other_tolerance_note_;

@@ -164,6 +164,11 @@ private slots:
         const QStringList notes = shown_notes(design);
         QVERIFY2(notes.contains("\u25B2 " + why), qPrintable(notes.join(" | ")));
         QVERIFY(notes.contains("\u25B2 A tolerance was refused: the table shows nominal values only."));
+        // In the warnings' colour, which keeps 4.5:1 against the window.
+        for (QLabel* l : design->findChildren<QLabel*>())
+            if (l->isVisibleTo(design) && l->text().startsWith("\u25B2"))
+                QVERIFY(colour::contrast(l->palette().color(QPalette::WindowText),
+                                         l->palette().color(QPalette::Window)) >= 4.5);
         tolerance->clear();
         QVERIFY(shown_notes(design).filter("\u25B2").isEmpty());
         for (const char* name : {"Target resonance (GHz)", "Tolerance of Ls"}) {
