@@ -10,6 +10,7 @@ import tempfile
 import time
 from collections import namedtuple
 
+import Xlib.error
 from Xlib import X, XK, Xatom, protocol
 from Xlib.ext import xtest
 
@@ -45,16 +46,16 @@ class Checks:
             print(f"FAIL: {where}{message}")
         return ok
 
-    def wait_for(self, what, condition, timeout=10):
-        """The condition's first true value within the timeout; else a failure
-        that says what was awaited, and None."""
+    def wait_for(self, what, condition, timeout=10, required=True):
+        """The condition's first true value within the timeout; else None, and
+        where it is `required` a failure that says what was awaited."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             value = condition()
             if value:
                 return value
             time.sleep(0.05)
-        self(False, f"timed out waiting for {what}")
+        self(not required, f"timed out waiting for {what}")
         return None
 
     def steady(self, what, read, still_for=0.4, timeout=10):
@@ -219,6 +220,49 @@ class Desktop:
     def request_iconic(self, window):
         """Asks the window manager to minimise the window (ICCCM WM_CHANGE_STATE)."""
         self._ask(window, "WM_CHANGE_STATE", [3, 0, 0, 0, 0])
+
+    def viewable(self, window):
+        """Whether the window is on the screen; not where it is gone."""
+        try:
+            return window.get_attributes().map_state == X.IsViewable
+        except Xlib.error.BadWindow:
+            return False
+
+    def desktop_of(self, window):
+        try:
+            prop = window.get_full_property(self.atom("_NET_WM_DESKTOP"), Xatom.CARDINAL)
+        except Xlib.error.BadWindow:
+            return None
+        return prop.value[0] if prop and len(prop.value) else None
+
+    def current_desktop(self):
+        prop = self.root.get_full_property(self.atom("_NET_CURRENT_DESKTOP"), Xatom.CARDINAL)
+        return prop.value[0] if prop and len(prop.value) else None
+
+    def desktops(self, count):
+        """Asks the window manager for this many desktops, as a pager does;
+        the number it keeps."""
+        self._ask(self.root, "_NET_NUMBER_OF_DESKTOPS", [count, 0, 0, 0, 0])
+        self.checks.wait_for(f"{count} desktops", lambda: self.number_of_desktops() >= count, timeout=3, required=False)
+        return self.number_of_desktops()
+
+    def number_of_desktops(self):
+        prop = self.root.get_full_property(self.atom("_NET_NUMBER_OF_DESKTOPS"), Xatom.CARDINAL)
+        return prop.value[0] if prop and len(prop.value) else 0
+
+    def switch_desktop(self, number):
+        """Goes to another desktop, as a pager does (asked again while the
+        window manager is still making it)."""
+        for _ in range(5):
+            self._ask(self.root, "_NET_CURRENT_DESKTOP", [number, X.CurrentTime, 0, 0, 0])
+            if self.checks.wait_for(f"desktop {number}", lambda: self.current_desktop() == number, timeout=1,
+                                    required=False):
+                return True
+        return self.checks(False, f"the window manager stays on desktop {self.current_desktop()}, not {number}")
+
+    def move_to_desktop(self, window, number):
+        """Moves a window to another desktop, as a pager does."""
+        self._ask(window, "_NET_WM_DESKTOP", [number, 2, 0, 0, 0])
 
     def close(self, window):
         protocols, delete = self.atom("WM_PROTOCOLS"), self.atom("WM_DELETE_WINDOW")

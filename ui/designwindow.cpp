@@ -370,7 +370,7 @@ bool DesignWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool DesignWindow::event(QEvent* event) {
-    if (takes_own_key(event, {copy_key, QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::Key_F3)})) return true;
+    if (takes_own_key(event, {copy_key, QKeyCombination(Qt::Key_Escape)})) return true;
     return QWidget::event(event);
 }
 
@@ -380,7 +380,7 @@ void DesignWindow::keyPressEvent(QKeyEvent* event) {
         copy_table();
         return;
     }
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F3) {
+    if (event->key() == Qt::Key_Escape) {
         close();
         return;
     }

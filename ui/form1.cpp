@@ -124,22 +124,18 @@ void Form1::render(const Screen& screen) {
 }
 
 void Form1::toggle_frequency_view() {
-    if (frequency_view_ && frequency_view_->isVisible()) {
-        frequency_view_->close();
-        return;
-    }
+    if (frequency_view_ && frequency_view_->answer_key()) return;
     if (!frequency_view_) {
         frequency_view_ = std::make_unique<FrequencyView>(this);
+        // F2 and F3 are the program's keys in every window of it.
+        frequency_view_->addActions({across_frequency, from_a_target});
     }
     frequency_view_->show_screen(view_screen());
     places->open_beside(frequency_view_.get());
 }
 
 void Form1::toggle_design_window() {
-    if (design_window_ && design_window_->isVisible()) {
-        design_window_->close();
-        return;
-    }
+    if (design_window_ && design_window_->answer_key()) return;
     if (!design_window_) {
         design_window_ = std::make_unique<DesignWindow>(
             this,
@@ -151,6 +147,7 @@ void Form1::toggle_design_window() {
                 (part == Part::cs ? ui->Cs_txt : ui->Ls_txt)->setText(qstring(text));
                 calc_clicked();
             });
+        design_window_->addActions({across_frequency, from_a_target});
         // It follows the inputs it reads.
         for (QLineEdit* box : {ui->freq_txt, ui->Ls_txt, ui->Cs_txt})
             connect(box, &QLineEdit::textChanged, design_window_.get(), [this] {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "x11.h"
 
+#include <cstring>
+
 #include "stderr_capture.h"
 #include "text.h"
 
@@ -22,6 +24,31 @@ std::string text(const Reply<xcb_get_property_reply_t>& reply) {
     if (!reply) return {};
     return {static_cast<const char*>(xcb_get_property_value(reply.get())),
             std::size_t(xcb_get_property_value_length(reply.get()))};
+}
+
+void ask_window_manager(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
+                        const std::array<std::uint32_t, 5>& data) {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = type;
+    std::memcpy(e.data.data32, data.data(), sizeof e.data.data32);
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&e));
+}
+
+void to_current_desktop(xcb_connection_t* c, xcb_window_t root, xcb_window_t window) {
+    Atoms<2> asked(c, {"_NET_CURRENT_DESKTOP", "_NET_WM_DESKTOP"});
+    const auto& [current, on] = asked.get();
+    const Reply<xcb_get_property_reply_t> user = property(c, root, current, XCB_ATOM_CARDINAL, 1);
+    const Reply<xcb_get_property_reply_t> its = property(c, window, on, XCB_ATOM_CARDINAL, 1);
+    if (!user || !its || xcb_get_property_value_length(user.get()) != 4 ||
+        xcb_get_property_value_length(its.get()) != 4)
+        return;
+    const std::uint32_t desktop = *static_cast<const std::uint32_t*>(xcb_get_property_value(user.get()));
+    const std::uint32_t standing = *static_cast<const std::uint32_t*>(xcb_get_property_value(its.get()));
+    if (standing != desktop && standing != 0xffffffffu) ask_window_manager(c, root, window, on, {desktop, 1, 0, 0, 0});
 }
 
 xcb_connection_t* connect(const char* name, int* screen, std::string* why, Refusal* refusal) {

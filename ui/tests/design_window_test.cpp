@@ -114,10 +114,13 @@ private slots:
         // Esc or F3 closes it; the context menu opens it again.
         QTest::keyClick(design, Qt::Key_Escape);
         QTRY_VERIFY(!design->isVisible());
+        QTRY_VERIFY(QApplication::activeWindow() == form.get());
         std::unique_ptr<QMenu> menu(box("eff_txt")->make_context_menu());
         for (QAction* a : menu->actions())
             if (a->text() == "Design from a target (F3)") a->trigger();
         QTRY_VERIFY(design->isVisible());
+        design->activateWindow();
+        QTRY_VERIFY(QApplication::activeWindow() == design);
         QTest::keyClick(design, Qt::Key_F3);
         QTRY_VERIFY(!design->isVisible());
     }
