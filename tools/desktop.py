@@ -343,9 +343,10 @@ class Desktop:
         self.root.change_property(Xatom.RESOURCE_MANAGER, Xatom.STRING, 8, f"Xft.dpi:\t{round(96 * scale)}\n".encode())
         self.d.flush()
 
-    def publish_xsettings(self, settings):
+    def publish_xsettings(self, settings, manager=None):
         """Owns the first screen's XSETTINGS selection, as a desktop's settings
-        daemon does, and publishes these string settings."""
+        daemon does, and publishes these string settings; given the manager
+        this made, publishes them as a change of its settings."""
         def card(value, size):
             return value.to_bytes(size, "little")
 
@@ -353,10 +354,13 @@ class Desktop:
             return data + b"\0" * (-len(data) % 4)
         body = b"".join(b"\1\0" + card(len(name), 2) + pad(name.encode()) + card(0, 4) + card(len(value), 4) +
                         pad(value.encode()) for name, value in settings.items())
-        manager = self.root.create_window(-1, -1, 1, 1, 0, X.CopyFromParent, X.InputOnly, X.CopyFromParent)
+        made = manager is None
+        if made:
+            manager = self.root.create_window(-1, -1, 1, 1, 0, X.CopyFromParent, X.InputOnly, X.CopyFromParent)
         atom = self.atom("_XSETTINGS_SETTINGS")
         manager.change_property(atom, atom, 8, b"\0\0\0\0" + card(1, 4) + card(len(settings), 4) + body)
-        manager.set_selection_owner(self.atom("_XSETTINGS_S0"), X.CurrentTime)
+        if made:
+            manager.set_selection_owner(self.atom("_XSETTINGS_S0"), X.CurrentTime)
         self.d.flush()
         return manager
 

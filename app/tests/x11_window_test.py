@@ -673,13 +673,14 @@ class WindowTest:
 
     def high_contrast(self):
         """With GNOME's HighContrast theme named to X11 programs, the window is
-        black on white, and the boxes' borders keep 3:1."""
+        black on white, and the boxes' borders keep 3:1; a theme switched while
+        it runs is followed."""
         check = self.checks
         session = Session(window_manager=self.wm)
         app = None
         try:
             desktop = Desktop(session.display, self.checks)
-            desktop.publish_xsettings({"Net/ThemeName": "HighContrast"})
+            manager = desktop.publish_xsettings({"Net/ThemeName": "HighContrast"})
             app = self.start(session, dict(session.env, **self.platform))
             window = desktop.first_window("the window in high contrast", 60)
             if not window:
@@ -693,6 +694,16 @@ class WindowTest:
             middle = ls.y + ls.height // 2
             border = max(contrast(rows[middle][x], (255, 255, 255)) for x in (ls.x, ls.x + 1))
             check(border >= 3, f"in high contrast the box's border has {border:.2f}:1")
+            # The desktop switches its theme while the program runs: it follows.
+            for theme, background in (("HighContrastInverse", (0, 0, 0)), ("Adwaita", None)):
+                desktop.publish_xsettings({"Net/ThemeName": theme}, manager)
+
+                def corner():
+                    return desktop.pixels(window, Rect(3, 3, 1, 1))[0][0]
+                followed = self.checks.wait_for(
+                    f"the window in {theme}",
+                    lambda: corner() == background if background else corner() not in ((0, 0, 0), (255, 255, 255)))
+                check(followed, f"switched to {theme}, the window's background is {corner()}")
             self.end(desktop, app, window, "the window in high contrast")
         finally:
             self.finish(session, [app], " in high contrast")
