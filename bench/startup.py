@@ -9,9 +9,11 @@ interleaved rounds on one private X server with no window manager. Then, in
 the same session, the time from a click on Calculate to the repainted
 result boxes reaching the X server.
 
-Usage: bench/startup.py BUILD_DIR [--rounds N] [--display N] [--calculators] [--program TITLE COMMAND]...
+Usage: bench/startup.py BUILD_DIR [--rounds N] [--display N] [--window-manager WM] [--calculators]
+                          [--program TITLE COMMAND]...
 
 --display N runs the private X server on display :N rather than the first free one;
+--window-manager WM runs the rounds under that window manager (one of xsession.py's);
 --calculators adds the desktop calculators Debian ships, those installed;
 --program adds any other program, found by its window title.
 (Needs Xvfb, dbus-daemon and python3-xlib.)
@@ -27,7 +29,7 @@ import sys
 import time
 
 from Xlib import X, XK
-from Xlib.ext import xtest
+from Xlib.ext import damage, xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 from xsession import Session  # noqa: E402
@@ -47,6 +49,7 @@ def parse():
     p.add_argument("build")
     p.add_argument("--rounds", type=int, default=25)
     p.add_argument("--display", type=int, metavar="N", help="the X display number for the private server")
+    p.add_argument("--window-manager", metavar="WM", help="a window manager to run the rounds under")
     p.add_argument("--calculators", action="store_true")
     p.add_argument("--program", nargs=2, action="append", default=[], metavar=("TITLE", "COMMAND"))
     return p.parse_args()
@@ -139,22 +142,42 @@ def measure(session, title, command):
 
 def first_view(d, window):
     """The program's first opening of the view across frequency, which makes
-    it: from F2 to the view mapped and painted."""
+    it: from F2 to the view mapped and painted, as the X server has it drawn
+    on the screen. The script waits on the server's events (the view's
+    mapping, then each drawing the screen reports), so that it takes no time
+    from the program while it waits."""
     deadline = time.monotonic() + 10
     while d.get_input_focus().focus != window and time.monotonic() < deadline:
         time.sleep(0.001)
+    root = d.screen().root
+    root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    d.damage_query_version()  # the extension answers nothing before it is asked its version
+    drawn = root.damage_create(damage.DamageReportNonEmpty)
+    d.sync()
+    while d.pending_events():
+        d.next_event()
     code = d.keysym_to_keycode(XK.string_to_keysym("F2"))
     start = time.monotonic()
     xtest.fake_input(d, X.KeyPress, code)
     xtest.fake_input(d, X.KeyRelease, code)
-    d.sync()
+    d.flush()
     view = None
-    while time.monotonic() - start < 60:
-        view = view or windows_titled(d, "Velmarin: across frequency")
-        if view is not None and painted(view):
-            return time.monotonic() - start
-        time.sleep(0.0005)
-    sys.exit("Velmarin: no painted view after 60 s")
+    try:
+        while time.monotonic() - start < 60:
+            e = d.next_event()
+            if e.type == X.MapNotify and view is None:
+                view = windows_titled(d, "Velmarin: across frequency")
+            elif isinstance(e, damage.DamageNotify):
+                at = time.monotonic()
+                d.damage_subtract(drawn)
+                view = view or windows_titled(d, "Velmarin: across frequency")
+                if view is not None and painted(view):
+                    return at - start
+        sys.exit("Velmarin: no painted view after 60 s")
+    finally:
+        d.damage_destroy(drawn)
+        root.change_attributes(event_mask=0)
+        d.sync()
 
 
 def spread(values):
@@ -172,9 +195,12 @@ def main():
         programs += [(t, c) for t, c in calculators if shutil.which(c[0])]
     programs += [(t, shlex.split(c)) for t, c in args.program]
 
-    session = Session(display_number=args.display)
+    session = Session(display_number=args.display, window_manager=args.window_manager)
     try:
         results = {t: [] for t, _ in programs}
+        # The binaries written out to disk before any round: a page still
+        # being written back when a round runs counts as the program's own.
+        os.sync()
         for t, c in programs:  # one unmeasured start each, so that every run finds warm caches
             measure(session, t, c)
         for _ in range(args.rounds):
@@ -183,7 +209,8 @@ def main():
             for t, c in order:
                 results[t].append(measure(session, t, c))
 
-        print(f"{args.rounds} interleaved rounds on {session.display_name}, no window manager")
+        print(f"{args.rounds} interleaved rounds on {session.display_name}, "
+              f"{'under ' + args.window_manager if args.window_manager else 'no window manager'}")
         print(f"{'program':14s} {'to painted window':>18s} {'private dirty':>15s} {'resident':>12s}")
         for t, samples in results.items():
             ms = statistics.median(s[0] for s in samples) * 1000
