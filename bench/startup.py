@@ -5,9 +5,10 @@ memory once it is shown (the private dirty pages, which are the process's
 own, and the resident set, which counts shared libraries too), for Velmarin
 against a bare Qt window of
 its shape (the same stored design, font and picture, and nothing else), in
-interleaved rounds on one private X server with no window manager. Then, in
-the same session, the time from a click on Calculate to the repainted
-result boxes reaching the X server.
+interleaved rounds on one private X server, with no window manager unless one
+is asked for. Then, in the same session, what the start path adds to the bare
+window's, each item alone (velmarin_start_path_bench), and the time from a
+click on Calculate to the repainted result boxes reaching the X server.
 
 Usage: bench/startup.py BUILD_DIR [--rounds N] [--display N] [--window-manager WM] [--calculators]
                           [--program TITLE COMMAND]...
@@ -226,6 +227,19 @@ def main():
             print(f"Velmarin / bare window, {what}: median of the per-round ratios {statistics.median(ratios):.3f}x "
                   f"(quartiles {low:.3f}x to {high:.3f}x)")
 
+        # What the start path adds, item by item, in the same session.
+        items = {"BM_StartPath_RunningInstance": "the running-instance check",
+                 "BM_StartPath_DesktopTheme": "the desktop theme read",
+                 "BM_StartPath_TenBorderColours": "the ten boxes' border colour, once per paint before, now once "
+                                                  "per palette change"}
+        bench = os.path.join(args.build, "bench", "velmarin_start_path_bench")
+        if os.path.exists(bench):
+            out = subprocess.run([bench, "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
+                                 env=dict(session.env, QT_QPA_PLATFORM="xcb"), capture_output=True, text=True)
+            for line in out.stdout.splitlines():
+                name = line.split("_median")[0] if "_median" in line else None
+                if name in items:
+                    print(f"start path, {items[name]}: median", " ".join(line.split()[1:3]))
         bench = os.path.join(args.build, "bench", "velmarin_window_bench")
         if os.path.exists(bench):
             out = subprocess.run([bench, "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",

@@ -100,16 +100,6 @@ QByteArray xsettings_theme() {
 namespace {
 
 #ifndef Q_OS_WIN
-Contrast read_contrast() {
-    const QByteArray gtk_theme = qgetenv("GTK_THEME");
-    if (!gtk_theme.isEmpty()) return from_theme_name(gtk_theme.split(':').constFirst());
-#ifdef VELMARIN_X11
-    return from_theme_name(xsettings_theme());
-#else
-    return Contrast::usual;
-#endif
-}
-
 // Read once, and again only when the desktop says it changed: the picture
 // asks at every paint, and the X server's answer takes round trips.
 std::optional<Contrast> known;
@@ -169,7 +159,7 @@ private:
 
 }  // namespace
 
-Contrast desktop_contrast() {
+Contrast asked_contrast() {
 #ifdef Q_OS_WIN
     HIGHCONTRASTW contrast{};
     contrast.cbSize = sizeof contrast;
@@ -177,7 +167,22 @@ Contrast desktop_contrast() {
                     (contrast.dwFlags & HCF_HIGHCONTRASTON);
     return on ? Contrast::high : Contrast::usual;
 #else
-    if (!known) known = read_contrast();
+    const QByteArray gtk_theme = qgetenv("GTK_THEME");
+    if (!gtk_theme.isEmpty()) return from_theme_name(gtk_theme.split(':').constFirst());
+#ifdef VELMARIN_X11
+    return from_theme_name(xsettings_theme());
+#else
+    return Contrast::usual;
+#endif
+#endif
+}
+
+Contrast desktop_contrast() {
+#ifdef Q_OS_WIN
+    // Windows' switch, as it stands.
+    return asked_contrast();
+#else
+    if (!known) known = asked_contrast();
     return *known;
 #endif
 }
@@ -243,11 +248,8 @@ private:
         xcb_change_window_attributes(c_, manager_, XCB_CW_EVENT_MASK, &events);
         xcb_flush(c_);
     }
-    static void changed() {
-        // GTK_THEME, where set, overrides whatever the desktop says.
-        if (qEnvironmentVariableIsSet("GTK_THEME")) return;
-        take_contrast(from_theme_name(xsettings_theme()));
-    }
+    // (GTK_THEME, where set, overrides whatever the desktop says.)
+    static void changed() { take_contrast(asked_contrast()); }
 
     xcb_connection_t* c_;
     std::array<xcb_atom_t, 3> atoms_;

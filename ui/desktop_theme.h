@@ -19,6 +19,9 @@ namespace desktop_theme {
 // changed to while the program followed it.
 enum class Contrast { usual, high, high_inverse };
 Contrast desktop_contrast();
+// What the desktop names now, asked of it: on X11 the round trips to the
+// XSETTINGS manager, which desktop_contrast takes once.
+Contrast asked_contrast();
 
 // The palette of a high-contrast theme: black on white, or white on black,
 // its placeholders muted as far as 4.5:1 allows.
