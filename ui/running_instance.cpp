@@ -19,6 +19,7 @@
 #include "own_windows.h"
 #include "x11.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -308,7 +309,15 @@ private:
         if (windows.empty()) windows.push_back(main);
         if (xcb_connection_t* qt = x11::qt_connection()) xcb_flush(qt);
         if (window_manager()) {
-            for (const xcb_window_t w : windows) x11::to_current_desktop(c_, root_, w);
+            // Moved before they are activated: a window manager may answer
+            // the activation of a window on another desktop by going there.
+            bool moved = false;
+            for (const xcb_window_t w : windows) moved |= x11::to_current_desktop(c_, root_, w);
+            if (moved)
+                settle([&] {
+                    return std::all_of(windows.begin(), windows.end(),
+                                       [&](xcb_window_t w) { return x11::on_current_desktop(c_, root_, w); });
+                });
             // Asked as the application the user has just started (source 1),
             // bottom first, so that each comes above the one before.
             for (const xcb_window_t w : windows) send(w, atoms_[active_window], {1, time, 0, 0, 0});
@@ -342,9 +351,15 @@ private:
 
     // Whether the window manager makes the window active within a moment.
     bool becomes_active(xcb_window_t target) {
+        return settle([&] { return first_value(root_, atoms_[active_window], XCB_ATOM_WINDOW) == target; });
+    }
+
+    // Whether what the window manager was asked holds within a moment.
+    template <typename Holds>
+    bool settle(Holds holds) {
         xcb_flush(c_);
         for (int tries = 0; tries < 25; ++tries) {
-            if (first_value(root_, atoms_[active_window], XCB_ATOM_WINDOW) == target) return true;
+            if (holds()) return true;
             usleep(20000);
         }
         return false;

@@ -38,17 +38,39 @@ void ask_window_manager(xcb_connection_t* c, xcb_window_t root, xcb_window_t win
                    reinterpret_cast<const char*>(&e));
 }
 
-void to_current_desktop(xcb_connection_t* c, xcb_window_t root, xcb_window_t window) {
+namespace {
+
+// The desktop the user is on and the one `window` stands on, where both are told.
+bool desktops(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, std::uint32_t& user, std::uint32_t& its,
+              xcb_atom_t& on) {
     Atoms<2> asked(c, {"_NET_CURRENT_DESKTOP", "_NET_WM_DESKTOP"});
-    const auto& [current, on] = asked.get();
-    const Reply<xcb_get_property_reply_t> user = property(c, root, current, XCB_ATOM_CARDINAL, 1);
-    const Reply<xcb_get_property_reply_t> its = property(c, window, on, XCB_ATOM_CARDINAL, 1);
-    if (!user || !its || xcb_get_property_value_length(user.get()) != 4 ||
-        xcb_get_property_value_length(its.get()) != 4)
-        return;
-    const std::uint32_t desktop = *static_cast<const std::uint32_t*>(xcb_get_property_value(user.get()));
-    const std::uint32_t standing = *static_cast<const std::uint32_t*>(xcb_get_property_value(its.get()));
-    if (standing != desktop && standing != 0xffffffffu) ask_window_manager(c, root, window, on, {desktop, 1, 0, 0, 0});
+    const auto& [current, wm_desktop] = asked.get();
+    on = wm_desktop;
+    const Reply<xcb_get_property_reply_t> a = property(c, root, current, XCB_ATOM_CARDINAL, 1);
+    const Reply<xcb_get_property_reply_t> b = property(c, window, wm_desktop, XCB_ATOM_CARDINAL, 1);
+    if (!a || !b || xcb_get_property_value_length(a.get()) != 4 || xcb_get_property_value_length(b.get()) != 4)
+        return false;
+    user = *static_cast<const std::uint32_t*>(xcb_get_property_value(a.get()));
+    its = *static_cast<const std::uint32_t*>(xcb_get_property_value(b.get()));
+    return true;
+}
+
+constexpr std::uint32_t every_desktop = 0xffffffffu;
+
+}  // namespace
+
+bool to_current_desktop(xcb_connection_t* c, xcb_window_t root, xcb_window_t window) {
+    std::uint32_t user = 0, its = 0;
+    xcb_atom_t on = XCB_ATOM_NONE;
+    if (!desktops(c, root, window, user, its, on) || its == user || its == every_desktop) return false;
+    ask_window_manager(c, root, window, on, {user, 1, 0, 0, 0});
+    return true;
+}
+
+bool on_current_desktop(xcb_connection_t* c, xcb_window_t root, xcb_window_t window) {
+    std::uint32_t user = 0, its = 0;
+    xcb_atom_t on = XCB_ATOM_NONE;
+    return !desktops(c, root, window, user, its, on) || its == user || its == every_desktop;
 }
 
 xcb_connection_t* connect(const char* name, int* screen, std::string* why, Refusal* refusal) {
