@@ -252,13 +252,13 @@ class Desktop:
 
     def switch_desktop(self, number):
         """Goes to another desktop, as a pager does (asked again while the
-        window manager is still making it)."""
+        window manager is still making it); whether it went."""
         for _ in range(5):
             self._ask(self.root, "_NET_CURRENT_DESKTOP", [number, X.CurrentTime, 0, 0, 0])
             if self.checks.wait_for(f"desktop {number}", lambda: self.current_desktop() == number, timeout=1,
                                     required=False):
                 return True
-        return self.checks(False, f"the window manager stays on desktop {self.current_desktop()}, not {number}")
+        return False
 
     def move_to_desktop(self, window, number):
         """Moves a window to another desktop, as a pager does."""

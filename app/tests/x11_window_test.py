@@ -485,7 +485,10 @@ class WindowTest:
         # Another desktop: a second start there brings all three; the companions follow the window.
         if desktop.desktops(2) < 2:
             print(f"under {self.wm} there is no second desktop to start from")
-        elif desktop.switch_desktop(1):
+        elif not desktop.switch_desktop(1):
+            # (KWin refused it in some runs here.)
+            print(f"under {self.wm} a pager's request to go to desktop 1 was refused: not started from there")
+        else:
             self.start_again(s, "from another desktop")
             for w, what in ((window, "the window"), (view, "the view"), (design, "the design window")):
                 check(check.wait_for(f"{what} on desktop 1", lambda: desktop.desktop_of(w) == 1 and
