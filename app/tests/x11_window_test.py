@@ -474,7 +474,9 @@ class WindowTest:
                 desktop.request_iconic(companion)
                 if not check.wait_for(f"{what} minimised", lambda: not desktop.viewable(companion), timeout=3,
                                       required=False):
-                    continue  # the window manager minimises it not at all
+                    print(f"under {self.wm} {what} is not minimised when a pager asks")
+                    continue
+                print(f"under {self.wm} {what}, minimised as a pager asks, is to come back by {how}")
                 if how == key:
                     forward(what, key)
                 else:
