@@ -30,7 +30,7 @@ import sys
 import time
 
 from Xlib import X, XK
-from Xlib.ext import damage, xtest
+from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 from xsession import Session  # noqa: E402
@@ -143,42 +143,22 @@ def measure(session, title, command):
 
 def first_view(d, window):
     """The program's first opening of the view across frequency, which makes
-    it: from F2 to the view mapped and painted, as the X server has it drawn
-    on the screen. The script waits on the server's events (the view's
-    mapping, then each drawing the screen reports), so that it takes no time
-    from the program while it waits."""
+    it: from F2 to the view mapped and painted."""
     deadline = time.monotonic() + 10
     while d.get_input_focus().focus != window and time.monotonic() < deadline:
         time.sleep(0.001)
-    root = d.screen().root
-    root.change_attributes(event_mask=X.SubstructureNotifyMask)
-    d.damage_query_version()  # the extension answers nothing before it is asked its version
-    drawn = root.damage_create(damage.DamageReportNonEmpty)
-    d.sync()
-    while d.pending_events():
-        d.next_event()
     code = d.keysym_to_keycode(XK.string_to_keysym("F2"))
     start = time.monotonic()
     xtest.fake_input(d, X.KeyPress, code)
     xtest.fake_input(d, X.KeyRelease, code)
-    d.flush()
+    d.sync()
     view = None
-    try:
-        while time.monotonic() - start < 60:
-            e = d.next_event()
-            if e.type == X.MapNotify and view is None:
-                view = windows_titled(d, "Velmarin: across frequency")
-            elif isinstance(e, damage.DamageNotify):
-                at = time.monotonic()
-                d.damage_subtract(drawn)
-                view = view or windows_titled(d, "Velmarin: across frequency")
-                if view is not None and painted(view):
-                    return at - start
-        sys.exit("Velmarin: no painted view after 60 s")
-    finally:
-        d.damage_destroy(drawn)
-        root.change_attributes(event_mask=0)
-        d.sync()
+    while time.monotonic() - start < 60:
+        view = view or windows_titled(d, "Velmarin: across frequency")
+        if view is not None and painted(view):
+            return time.monotonic() - start
+        time.sleep(0.0005)
+    sys.exit("Velmarin: no painted view after 60 s")
 
 
 def spread(values):
