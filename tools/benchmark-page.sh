@@ -77,7 +77,7 @@ are box / line edit. Medians of 5 repetitions." \
 of its own and no window manager: the time to a mapped, painted window and the memory once shown (private dirty
 pages, the process's own; the resident set, which counts shared libraries too), against \`velmarin_bare_window\`,
 the least a Qt program does to show a window of Velmarin's shape (the same stored design with plain line edits, the
-same font and picture). Then F2 until the view, made then, has been painted as the X server reports it, what the
+same font and picture). Then F2 until the view, made then, has been painted, what the
 start path adds to the bare window's, each item alone (\`velmarin_start_path_bench\`), and a Calculate until the
 repainted boxes have reached the X server. With \`--calculators\`, the desktop calculators Debian ships that are
 installed." \
