@@ -490,6 +490,11 @@ class WindowTest:
         elif not desktop.switch_desktop(1):
             # (KWin refused it in some runs here.)
             print(f"under {self.wm} a pager's request to go to desktop 1 was refused: not started from there")
+        elif self.wm == "kwin":
+            # Issue 35: KWin on X11 leaves the windows where they stand when
+            # asked to move them, and takes the user back there.
+            print("under kwin a second start from another desktop is not tried (issue 35)")
+            desktop.switch_desktop(0)
         else:
             self.start_again(s, "from another desktop")
             for w, what in ((window, "the window"), (view, "the view"), (design, "the design window")):
@@ -506,7 +511,8 @@ class WindowTest:
         for what, (companion, key) in companions.items():
             if desktop.active() != companion.id:
                 desktop.activate(companion)
-                check.wait_for(f"{what} active", lambda: desktop.active() == companion.id)
+            check.wait_for(f"{what} with the keyboard",
+                           lambda: desktop.active() == companion.id and desktop.keyboard_in() == companion.id)
             desktop.key(key)
             check(check.wait_for(f"{what} closed", lambda: not desktop.viewable(companion)),
                   f"{key} in {what}, which has the keyboard, does not close it")
