@@ -111,7 +111,7 @@ private slots:
         // The window follows the main window's inputs.
         type_into("Ls_txt", "0.24");
         QCOMPARE(qstring(design->design_screen().answer), QString("Cs = 7.309 pF"));
-        // Esc or F3 closes it; the context menu opens it again.
+        // Esc closes it; the context menu opens it again.
         QTest::keyClick(design, Qt::Key_Escape);
         QTRY_VERIFY(!design->isVisible());
         QTRY_VERIFY(QApplication::activeWindow() == form.get());
@@ -119,10 +119,9 @@ private slots:
         for (QAction* a : menu->actions())
             if (a->text() == "Design from a target (F3)") a->trigger();
         QTRY_VERIFY(design->isVisible());
-        design->activateWindow();
-        QTRY_VERIFY(QApplication::activeWindow() == design);
-        QTest::keyClick(design, Qt::Key_F3);
-        QTRY_VERIFY(!design->isVisible());
+        // (F3 in the design window, which has the keyboard, closes it:
+        // form1_test, where the keys of every window are.)
+        design->close();
     }
 
     // A switch of goal keeps the target's text only where the box holds the

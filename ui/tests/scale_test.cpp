@@ -264,6 +264,9 @@ private slots:
     }
 
     void controlsReadableInHighContrast() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows gives Qt its high-contrast colours itself; these are the X11 desktops' themes");
+#endif
         QFETCH(bool, inverse);
         // As a desktop's change is taken. Qt tells the widgets of a new
         // application palette itself only in the application's event loop,
