@@ -51,11 +51,14 @@ std::string ghz(double v) { return full_precision(v) + " GHz"; }
 
 Sweep default_sweep(const Calculation& c) {
     const Plot plot = make_plot(c);
-    if (plot.samples.empty()) return {0.01, 10, default_sweep_points, Spacing::logarithmic};
     // The view's axis runs between whole decades, each written as its
-    // decimal (the platform's pow may stand a step off 0.01); it may reach
-    // where a term of X leaves a double's range, and the file keeps within it.
-    Sweep s{to_written_digits(plot.f_min), to_written_digits(plot.f_max), default_sweep_points, Spacing::logarithmic};
+    // decimal (the platform's pow may stand a step off 0.01), or 10 MHz to
+    // 10 GHz where it draws nothing; either may reach where a term of X
+    // leaves a double's range (a large Ls, whatever Fo is), and the file
+    // keeps within it.
+    Sweep s = plot.samples.empty() ? Sweep{0.01, 10, default_sweep_points, Spacing::logarithmic}
+                                   : Sweep{to_written_digits(plot.f_min), to_written_digits(plot.f_max),
+                                           default_sweep_points, Spacing::logarithmic};
     while (!std::isfinite(net_reactance(c.inputs, s.stop)) && s.stop / 2 > s.start) s.stop /= 2;
     while (!std::isfinite(net_reactance(c.inputs, s.start)) && s.start * 2 < s.stop) s.start *= 2;
     return s;

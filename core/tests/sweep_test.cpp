@@ -124,6 +124,15 @@ TEST(Sweep, DefaultIsTheViews) {
     EXPECT_FALSE(std::isfinite(net_reactance(low, make_plot(calculate(low)).f_min)));
     EXPECT_EQ(from_low.start, 1e-300 * 4);
     EXPECT_EQ(sweep_problem(from_low, low), "");
+    // Where the view draws nothing (a negative Fo) the 10 GHz end is pulled
+    // in too: 2 PI 10 GHz 1.1179699e307 nH is beyond a double, and 2.5 GHz
+    // is the first halving within it (1.756e308 ohm).
+    const Inputs nothing_drawn{-1e-283, 1.1179699e307, 2};
+    ASSERT_TRUE(make_plot(calculate(nothing_drawn)).samples.empty());
+    const Sweep pulled_in = default_sweep(calculate(nothing_drawn));
+    EXPECT_EQ(pulled_in.start, 0.01);
+    EXPECT_EQ(pulled_in.stop, 2.5);
+    EXPECT_EQ(sweep_problem(pulled_in, nothing_drawn), "");
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
