@@ -31,7 +31,7 @@ test_packages=(
     python3-dbus qt6-wayland               # the window's sharpness at 1.25x to 2x in KDE's Wayland session
     libreoffice-calc-nogui gnumeric locales   # spreadsheets pasting the copy, in English, German and French
     python3-scikit-rf                      # reading the Touchstone files with a reader nobody here wrote
-    ngspice                                # the simulator the loss tables' values come from, to compute them again
+    ngspice                                # the simulator the loss tables are held against, running each branch
     desktop-file-utils appstream appstream-compose   # the desktop entry, the metainfo, a software-centre catalogue
     lintian devscripts                     # checking the package as Debian does (lintian, hardening-check)
     build-essential debhelper git          # building the Debian source package; copying the sources to rebuild them

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "accuracy.h"
+#include "branch_texts.h"
 
 namespace velmarin {
 namespace {
@@ -18,93 +22,59 @@ namespace {
 // series) between that node and a Z0 load, or from that node to ground
 // beside it; S21 = 2 V(out), S11 = 2 V(in) - 1; |Z| and its phase from a
 // 1 A source into the branch alone, Q0 from the inductor's own voltage
-// there. ngspice's pi is the full one: it was given each frequency times
-// PI / pi (mpmath), so that its 2 pi f is the program's 2 PI f, and the Q's
-// resistance as the program's PI gives it. Its results, rounded half away
-// from zero to 4 digits, none within 0.003 of a unit of a tie; the phase at
-// Fres, where ngspice's X is rounding (1e-12 degrees), to the units.
-struct Expected {
-    Inputs inputs;
-    LossTexts losses;
-    Mounting mounting;
-    double z0;
-    // At Fo, 2·Fo, 3·Fo, Fres: |Z|, phase, Q, |S21|, |S11|.
-    std::array<std::array<std::string_view, 5>, 4> texts;
-};
+// there. ngspice's pi is the full one: it is given each frequency times
+// PI / pi, so that its 2 pi f is the program's 2 PI f, and the Q's
+// resistance as the program's PI gives it. The table is one file, which
+// ngspice_test.py holds against ngspice itself; it says how it is laid out.
+constexpr std::string_view ngspice_table =
+#include "ngspice_table.txt"
+    ;
 
-const Expected ngspice[] = {
-    {{1.9, 0.12, 3.0},
-     {"50 m\u03A9", InductorLoss::q, "", "30", "1 GHz"},
-     Mounting::series,
-     50,
-     {{{"|Z| = 26.49 \u03A9", "phase -89.84\u00B0", "Q = 352.6", "|S21| = -0.3006 dB", "|S11| = -11.84 dB"},
-       {"|Z| = 11.10 \u03A9", "phase -89.61\u00B0", "Q = 147.7", "|S21| = -0.05959 dB", "|S11| = -19.16 dB"},
-       {"|Z| = 5.010 \u03A9", "phase -89.14\u00B0", "Q = 66.68", "|S21| = -0.01739 dB", "|S11| = -26.02 dB"},
-       {"|Z| = 75.13 m\u03A9", "phase 0\u00B0", "Q0 = 84.18", "|S21| = -0.006523 dB", "|S11| = -62.49 dB"}}}},
-    {{1.9, 0.12, 3.0},
-     {"50 m\u03A9", InductorLoss::q, "", "30", "1 GHz"},
-     Mounting::shunt,
-     50,
-     {{{"|Z| = 26.49 \u03A9", "phase -89.84\u00B0", "Q = 352.6", "|S21| = -2.779 dB", "|S11| = -3.281 dB"},
-       {"|Z| = 11.10 \u03A9", "phase -89.61\u00B0", "Q = 147.7", "|S21| = -7.858 dB", "|S11| = -0.8027 dB"},
-       {"|Z| = 5.010 \u03A9", "phase -89.14\u00B0", "Q = 66.68", "|S21| = -14.16 dB", "|S11| = -0.1960 dB"},
-       {"|Z| = 75.13 m\u03A9", "phase 0\u00B0", "Q0 = 84.18", "|S21| = -50.47 dB", "|S11| = -0.02606 dB"}}}},
-    // A trap for 2·Fo, 3.4e-5 above its resonance.
-    {{1.0, 10.0, 0.6333},
-     {"0,1", InductorLoss::esr, "0.8 \u03A9"},
-     Mounting::shunt,
-     50,
-     {{{"|Z| = 188.5 \u03A9", "phase -89.73\u00B0", "Q = 209.4", "|S21| = -0.08114 dB", "|S11| = -17.63 dB"},
-       {"|Z| = 900.0 m\u03A9", "phase 0.5379\u00B0", "Q = 0.009388", "|S21| = -29.18 dB", "|S11| = -0.3072 dB"},
-       {"|Z| = 104.7 \u03A9", "phase 89.51\u00B0", "Q = 116.4", "|S21| = -0.2575 dB", "|S11| = -12.70 dB"},
-       {"|Z| = 900.0 m\u03A9", "phase 0\u00B0", "Q0 = 139.6", "|S21| = -29.18 dB", "|S11| = -0.3072 dB"}}}},
-    {{1.0, 10.0, 0.6333},
-     {"0,1", InductorLoss::esr, "0.8 \u03A9"},
-     Mounting::series,
-     75,
-     {{{"|Z| = 188.5 \u03A9", "phase -89.73\u00B0", "Q = 209.4", "|S21| = -4.134 dB", "|S11| = -2.151 dB"},
-       {"|Z| = 900.0 m\u03A9", "phase 0.5379\u00B0", "Q = 0.009388", "|S21| = -0.05196 dB", "|S11| = -44.49 dB"},
-       {"|Z| = 104.7 \u03A9", "phase 89.51\u00B0", "Q = 116.4", "|S21| = -1.759 dB", "|S11| = -4.880 dB"},
-       {"|Z| = 900.0 m\u03A9", "phase 0\u00B0", "Q0 = 139.6", "|S21| = -0.05196 dB", "|S11| = -44.49 dB"}}}},
-    // A DC block above its resonance.
-    {{2.4, 0.5, 100},
-     {"100 m\u03A9"},
-     Mounting::series,
-     50,
-     {{{"|Z| = 6.877 \u03A9", "phase 89.17\u00B0", "Q = 68.77", "|S21| = -0.02913 dB", "|S11| = -23.28 dB"},
-       {"|Z| = 14.75 \u03A9", "phase 89.61\u00B0", "Q = 147.5", "|S21| = -0.1019 dB", "|S11| = -16.73 dB"},
-       {"|Z| = 22.40 \u03A9", "phase 89.74\u00B0", "Q = 224.0", "|S21| = -0.2209 dB", "|S11| = -13.22 dB"},
-       {"|Z| = 100.0 m\u03A9", "phase 0\u00B0", "Q0 = 22.36", "|S21| = -0.008682 dB", "|S11| = -60.01 dB"}}}},
-    // Lossless, at the harmonics only: ngspice's resonance is not exact.
-    {{1.9, 0.12, 3.0},
-     {},
-     Mounting::shunt,
-     50,
-     {{{"|Z| = 26.49 \u03A9", "phase -90.00\u00B0", "no loss entered", "|S21| = -2.766 dB", "|S11| = -3.269 dB"},
-       {"|Z| = 11.10 \u03A9", "phase -90.00\u00B0", "no loss entered", "|S21| = -7.837 dB", "|S11| = -0.7809 dB"},
-       {"|Z| = 5.010 \u03A9", "phase -90.00\u00B0", "no loss entered", "|S21| = -14.13 dB", "|S11| = -0.1710 dB"},
-       {}}}},
-};
-
-TEST(Response, AgreesWithNgspiceToTheDigitsShown) {
-    for (const Expected& e : ngspice) {
-        const LossReading losses = read_losses(e.losses);
-        ASSERT_TRUE(losses.losses) << losses.problem;
-        const auto r = responses(calculate(e.inputs), *losses.losses, e.mounting, e.z0);
-        ASSERT_TRUE(r);
-        for (std::size_t k = 0; k < 4; ++k) {
-            if (e.texts[k][0].empty()) continue;
-            SCOPED_TRACE(std::to_string(e.inputs.frequency) + " GHz, " + std::string((*r)[k].name));
-            EXPECT_EQ(magnitude_text((*r)[k]), e.texts[k][0]);
-            EXPECT_EQ(phase_text((*r)[k]), e.texts[k][1]);
-            EXPECT_EQ(q_text((*r)[k]), e.texts[k][2]);
-            EXPECT_EQ(insertion_loss_text((*r)[k]), e.texts[k][3]);
-            EXPECT_EQ(return_loss_text((*r)[k]), e.texts[k][4]);
-        }
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = text.find(separator, at);
+        parts.push_back(text.substr(at, end - at));
+        if (end == std::string_view::npos) return parts;
+        at = end + 1;
     }
 }
 
-// The two lines a description shows, for the first row above.
+TEST(Response, AgreesWithNgspiceToTheDigitsShown) {
+    std::optional<Branch> branch;
+    std::string_view branch_line;
+    int points = 0;
+    for (const std::string_view line : split(ngspice_table, '\n')) {
+        if (line.starts_with('#')) continue;
+        if (line.empty()) {
+            branch.reset();
+            continue;
+        }
+        const std::vector<std::string_view> f = split(line, '\t');
+        SCOPED_TRACE(std::string(branch_line) + " / " + std::string(line));
+        if (!branch) {
+            ASSERT_EQ(f.size(), 7u) << "a branch has seven fields";
+            branch = read_branch({f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
+            ASSERT_TRUE(branch->calculation) << branch->problem;
+            branch_line = line;
+            continue;
+        }
+        ASSERT_EQ(f.size(), 6u) << "a point has a name and five texts";
+        const auto r = responses(*branch->calculation, branch->losses, branch->mounting, branch->z0);
+        ASSERT_TRUE(r);
+        const auto at = std::find_if(r->begin(), r->end(), [&](const Response& p) { return p.name == f[0]; });
+        ASSERT_NE(at, r->end()) << "no point of that name";
+        EXPECT_EQ(magnitude_text(*at), f[1]);
+        EXPECT_EQ(phase_text(*at), f[2]);
+        EXPECT_EQ(q_text(*at), f[3]);
+        EXPECT_EQ(insertion_loss_text(*at), f[4]);
+        EXPECT_EQ(return_loss_text(*at), f[5]);
+        ++points;
+    }
+    EXPECT_GT(points, 0) << "the table read as empty";
+}
+
+// The two lines a description shows, for the first branch of that table.
 TEST(Response, Description) {
     const auto r = responses(calculate({1.9, 0.12, 3.0}), {0.05, InductorLoss::q, 0, 30, 1}, Mounting::series, 50);
     ASSERT_TRUE(r);
