@@ -75,14 +75,15 @@ std::vector<double> values_around(Series series, double x) {
     return out;
 }
 
+// A part's box, and how its values are written: a capacitance's as a
+// capacitive value's, an inductance's as an inductive one's.
 struct PartUnit {
     const Quantity& quantity;
-    std::string_view unit;  // "pF", "nH"
-    int exponent;           // of the box unit
-    std::string_view base;  // "F", "H"
+    const KindWords& words;
 };
 PartUnit unit_of(Part p) {
-    return p == Part::cs ? PartUnit{capacitance, "pF", -12, "F"} : PartUnit{inductance, "nH", -9, "H"};
+    return p == Part::cs ? PartUnit{capacitance, words_of(Kind::capacitive)}
+                         : PartUnit{inductance, words_of(Kind::inductive)};
 }
 Part other_of(Part p) { return p == Part::cs ? Part::ls : Part::cs; }
 
@@ -112,12 +113,12 @@ std::string held_text(double value, double error, int exponent, std::string_view
     return interval_text(value - error, value + error) + " " + std::string(si_prefix(exponent)) + std::string(base);
 }
 
-std::string kind_short(Kind k) { return k == Kind::capacitive ? " Cap" : " Ind"; }
-
 // The design window's own boxes, read as the main window's are.
 constexpr Quantity target_frequency{"target", "Target resonance (GHz)", "Hz", 9, frequency_prefixes};
-constexpr Quantity target_capacitance{"target", "Target effective value (pF)", "F", -12, component_prefixes};
-constexpr Quantity target_inductance{"target", "Target effective value (nH)", "H", -9, component_prefixes};
+constexpr Quantity target_capacitance{"target", "Target effective value (pF)", capacitance.base_unit,
+                                      capacitance.box_exponent, component_prefixes};
+constexpr Quantity target_inductance{"target", "Target effective value (nH)", inductance.base_unit,
+                                     inductance.box_exponent, component_prefixes};
 constexpr Prefix no_prefix[] = {{"", 0}};
 constexpr Quantity margin_quantity{"margin", "Margin (%)", "%", 0, no_prefix};
 
@@ -176,20 +177,22 @@ Solution solve(Part part, Goal goal, double fo, double other, double target, Kin
     if (!(target > 0)) return {std::nullopt, "The design takes a positive effective value."};
     const Bounded w = exactly(2 * PI) * exactly(fo), a = w * w / exactly(1000);
     const bool capacitive = kind == Kind::capacitive;
-    const std::string unit = capacitive ? " pF" : " nH";
+    // The target's unit is its kind's, the other part's the other kind's.
+    const std::string unit = " " + std::string(words_of(kind).unit);
+    const std::string other_unit = " " + std::string(unit_of(other_of(part)).words.unit);
     if (part == Part::cs) {
         if (capacitive) return finite(t / (one + t * a * o));
         if (target >= other)
             return {std::nullopt, "No Cs gives an effective inductance of " + significant(target) + unit +
                                       ": a series Cs lowers the inductance below Ls (" + significant(other) +
-                                      " nH), never above it."};
+                                      other_unit + "), never above it."};
         return finite(one / (a * (o - t)));
     }
     if (!capacitive) return finite(t + one / (a * o));
     if (target <= other)
         return {std::nullopt, "No Ls gives an effective capacitance of " + significant(target) + unit +
-                                  ": a series Ls raises the capacitance above Cs (" + significant(other) +
-                                  " pF), never below it."};
+                                  ": a series Ls raises the capacitance above Cs (" + significant(other) + other_unit +
+                                  "), never below it."};
     // Ls = (1 - Cs / E) / (a Cs), written so that 1 - Cs / E, which cancels
     // where E is close to Cs, is never formed.
     return finite((t - o) / (a * o * t));
@@ -255,9 +258,9 @@ DesignScreen design(const DesignRequest& r) {
                                                                    : target_inductance;
     out.target_name = capacitive_goal ? std::string(margin_quantity.caption) : std::string(target_q.caption);
     const PartUnit unit = unit_of(r.part), other_unit = unit_of(other_of(r.part));
-    out.columns = {
-        std::string(part_names[std::size_t(r.part)]),      "Fres",    "At Fo", "At 2\u00B7Fo", "At 3\u00B7Fo",
-        capacitive_goal ? "Margin" : "Against the target", "Warnings"};
+    out.columns = {std::string(part_names[std::size_t(r.part)]), "Fres"};
+    for (const HarmonicNames& h : harmonic_names) out.columns.push_back("At " + std::string(h.term));
+    out.columns.insert(out.columns.end(), {capacitive_goal ? "Margin" : "Against the target", "Warnings"});
 
     const Reading fo = read_quantity(r.fo, frequency), other = read_quantity(r.other, other_unit.quantity);
     const Reading target =
@@ -282,21 +285,23 @@ DesignScreen design(const DesignRequest& r) {
     out.tolerance = tol.tolerance;
     out.other_tolerance = other_tol.tolerance;
     out.answer = std::string(part_names[std::size_t(r.part)]) + " = " +
-                 held_text(*exact.value, exact.error, unit.exponent, unit.base) + (capacitive_goal ? " at most" : "");
+                 held_text(*exact.value, exact.error, unit.words.exponent, unit.words.base) +
+                 (capacitive_goal ? " at most" : "");
     for (const ToleranceReading* t : {&tol, &other_tol})
         if (!t->problem.empty()) out.answer += ". " + t->problem;
 
-    std::vector<std::vector<Cell>> rows{
-        {std::string(part_names[std::size_t(r.part)]) + " (" + std::string(unit.unit) + ")", "Fres (GHz)", "At Fo",
-         "Type", "At 2 Fo", "Type", "At 3 Fo", "Type", capacitive_goal ? "Margin (%)" : "Against the target (%)",
-         "Warnings"}};
+    std::vector<Cell> header{std::string(part_names[std::size_t(r.part)]) + " (" + std::string(unit.words.unit) + ")",
+                             "Fres (GHz)"};
+    for (const HarmonicNames& h : harmonic_names) header.insert(header.end(), {"At " + std::string(h.plain), "Type"});
+    header.insert(header.end(), {capacitive_goal ? "Margin (%)" : "Against the target (%)", "Warnings"});
+    std::vector<std::vector<Cell>> rows{header};
     for (const double v : nearest_in_series(r.series, *exact.value)) {
         const Inputs in = inputs_for(r.part, *fo.value, v, *other.value);
         const Calculation c = calculate(in);
         Candidate cand;
         cand.value = v;
         cand.box_text = full_precision(v);
-        const std::string label = cand.box_text + " " + std::string(unit.unit);
+        const std::string label = cand.box_text + " " + std::string(unit.words.unit);
         cand.use_label = "Use " + label;
         cand.cells.push_back(label);
         std::vector<Cell> row{v};
@@ -318,24 +323,23 @@ DesignScreen design(const DesignRequest& r) {
         for (int k = 0; k < 3; ++k) {
             const auto i = std::size_t(k);
             const Effective& e = *c.effective[i];
-            const bool cap = e.kind == Kind::capacitive;
-            std::string cell = effective_text(c, k) + kind_short(e.kind);
+            const KindWords& kind = words_of(e.kind);
+            const std::string term(names_of(k).term);
+            std::string cell = effective_text(c, k) + " " + std::string(kind.word);
             if (const std::optional<Range>& range = wc.effective[i]; toleranced && range)
-                cell += " (" + held_text(range->low, range->low_error, cap ? -12 : -9, cap ? "F" : "H") + " to " +
-                        held_text(range->high, range->high_error, cap ? -12 : -9, cap ? "F" : "H") + ")";
+                cell += " (" + held_text(range->low, range->low_error, kind.exponent, kind.base) + " to " +
+                        held_text(range->high, range->high_error, kind.exponent, kind.base) + ")";
             cand.cells.push_back(cell);
-            cand.description += "; at " + std::string(harmonic_terms[i]) + " " + cell;
+            cand.description += "; at " + term + " " + cell;
             row.push_back(e.value);
-            row.push_back(cap ? "Cap" : "Ind");
+            row.push_back(std::string(kind.word));
             const double offset = accuracy(c, k)->offset.value;
             if (toleranced && wc.flips[i])
-                cand.warnings.push_back(std::string(harmonic_terms[i]) +
-                                        " can change between Cap and Ind within the tolerance");
+                cand.warnings.push_back(term + " can change between " + std::string(kind_words[0].word) + " and " +
+                                        std::string(kind_words[1].word) + " within the tolerance");
             else if (toleranced && wc.near_resonance[i])
-                cand.warnings.push_back(std::string(harmonic_terms[i]) +
-                                        " can come within 1 % of resonance within the tolerance");
-            else if (std::fabs(offset) < 0.01)
-                cand.warnings.push_back(std::string(harmonic_terms[i]) + " lies within 1 % of resonance");
+                cand.warnings.push_back(term + " can come within 1 % of resonance within the tolerance");
+            else if (std::fabs(offset) < 0.01) cand.warnings.push_back(term + " lies within 1 % of resonance");
             if (toleranced && !wc.complete && cand.warnings.empty())
                 cand.warnings.push_back("the tolerance reaches a part of 0 or less");
         }

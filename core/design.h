@@ -10,6 +10,7 @@
 #include "accuracy.h"
 #include "calculation.h"
 #include "presentation.h"
+#include "words.h"
 
 namespace velmarin {
 
@@ -103,8 +104,9 @@ DesignScreen design(const DesignRequest& request);
 
 // The names the window's choices have, in the order of their enums.
 inline constexpr std::array<std::string_view, 2> part_names{"Cs", "Ls"};
-inline constexpr std::array<std::string_view, 4> goal_names{"Resonance at", "Effective value at Fo",
-                                                            "Capacitive up to 2\u00B7Fo", "Capacitive up to 3\u00B7Fo"};
+inline const std::array<std::string, 4> goal_names{
+    "Resonance at", "Effective value at " + std::string(names_of(0).term),
+    "Capacitive up to " + std::string(names_of(1).term), "Capacitive up to " + std::string(names_of(2).term)};
 inline constexpr std::array<std::string_view, 6> series_names{"E6",  "E12", "E24",
                                                               "E48", "E96", "RF steps (0.1 below 10, then E24)"};
 

@@ -10,10 +10,9 @@
 namespace velmarin {
 namespace {
 
-constexpr std::array<std::string_view, 3> harmonic_names{"Fo", "2 Fo", "3 Fo"};
-
-std::string_view unit_of(Kind kind) { return kind == Kind::capacitive ? " pF" : " nH"; }
-std::string_view word_of(Kind kind) { return kind == Kind::capacitive ? " Cap" : " Ind"; }
+// What follows the number in an effective value's box, and the type box's text: " pF", " Cap".
+std::string unit_suffix(Kind kind) { return " " + std::string(words_of(kind).unit); }
+std::string type_text(Kind kind) { return " " + std::string(words_of(kind).word); }
 
 // The number text without its two leading blanks: "3.16 pF".
 std::string trimmed_number(double value, std::string_view suffix = {}) { return number_text(value, suffix).substr(2); }
@@ -115,7 +114,7 @@ struct ValueText {
     bool known;
 };
 ValueText value_text(const Calculation& c, int k, const Accuracy& a) {
-    const bool capacitive = c.effective[std::size_t(k)]->kind == Kind::capacitive;
+    const KindWords& kind = words_of(c.effective[std::size_t(k)]->kind);
     const Bounded& e = a.effective;
     if (digits_held(e.value, e.error) == 0) {
         if (near_resonance(a) && std::isfinite(a.offset.error))
@@ -124,9 +123,9 @@ ValueText value_text(const Calculation& c, int k, const Accuracy& a) {
                     {},
                     false};
         if (!std::isfinite(std::fabs(e.value) + e.error)) return {"not known to one digit", {}, false};
-        return {held_si(e, capacitive ? -12 : -9, capacitive ? "F" : "H") + ", not known to one digit", {}, false};
+        return {held_si(e, kind.exponent, kind.base) + ", not known to one digit", {}, false};
     }
-    const BesideBox b = beside_box(e, capacitive ? -12 : -9, capacitive ? "F" : "H", capacitive ? "pF" : "nH");
+    const BesideBox b = beside_box(e, kind.exponent, kind.base, kind.unit);
     return {b.text, b.note, true};
 }
 
@@ -134,21 +133,19 @@ ValueText value_text(const Calculation& c, int k, const Accuracy& a) {
 // distance from 1 (from -1 for a negative Fo), which the plain ratio would
 // round away.
 std::string place_text(const Calculation& c, int k, const Accuracy& a) {
-    const bool capacitive = c.effective[std::size_t(k)]->kind == Kind::capacitive;
+    const Kind kind = c.effective[std::size_t(k)]->kind;
+    const bool capacitive = kind == Kind::capacitive;
     const bool negative = c.inputs.frequency < 0;
     const Bounded& o = a.offset;
     std::string side = capacitive ? ", below resonance" : ", above resonance";
     // Where the computed Fres errs more than the harmonic's distance from
     // the exact one, the calculation's side is not the exact one; say so.
+    const std::string taken = ", and the calculation takes it as " + std::string(words_of(kind).adjective) + ")";
     if (!negative && std::fabs(o.value) > o.error) {
-        if (capacitive && o.value > 0)
-            side = ", above resonance (the computed Fres lies above it, and the calculation takes it as capacitive)";
-        else if (!capacitive && o.value < 0)
-            side =
-                ", below resonance (the computed Fres lies at or below it, and the calculation takes it as "
-                "inductive)";
+        if (capacitive && o.value > 0) side = ", above resonance (the computed Fres lies above it" + taken;
+        else if (!capacitive && o.value < 0) side = ", below resonance (the computed Fres lies at or below it" + taken;
     }
-    const std::string term = std::string(harmonic_terms[std::size_t(k)]) + "/Fres = ";
+    const std::string term = std::string(names_of(k).term) + "/Fres = ";
     const std::string one = negative ? "-1" : "1";
     if (!(std::fabs(o.value) < 5e-4)) {
         const int digits = digits_held(a.ratio.value, a.ratio.error);
@@ -164,6 +161,27 @@ std::string place_text(const Calculation& c, int k, const Accuracy& a) {
 
 }  // namespace
 
+std::string box_unit(const Quantity& q) { return std::string(si_prefix(q.box_exponent)) + std::string(q.base_unit); }
+
+std::string inputs_text(const Inputs& inputs) {
+    std::string out;
+    for (const InputName& n : input_names)
+        out += (out.empty() ? "" : ", ") + std::string(n.symbol) + " " + full_precision(inputs.*n.value) + " " +
+               box_unit(n.quantity);
+    return out;
+}
+
+std::string accessible_name(const ResultBox& box) {
+    const std::string at(names_of(box.harmonic).plain);
+    switch (box.holds) {
+    case Holds::harmonic: return "Harmonic " + at + " (GHz)";
+    case Holds::resonance: return "Resonant Freq (GHz)";
+    case Holds::effective: return "Effective value at " + at + " (" + either(&KindWords::unit) + ")";
+    case Holds::type: return "Type at " + at + " (" + either(&KindWords::word) + ")";
+    }
+    return {};
+}
+
 std::string effective_text(const Calculation& c, int k) {
     const std::optional<Accuracy> acc = accuracy(c, k);
     return acc ? value_text(c, k, *acc).text : std::string();
@@ -175,7 +193,6 @@ std::string effective_description(const Calculation& now, int k, const Calculati
     if (!acc || !now.resonance) return {};
     const Accuracy& a = *acc;
     const Effective& e = *now.effective[at];
-    const bool capacitive = e.kind == Kind::capacitive;
     const Bounded& x = a.reactance;
 
     std::string out = "Net reactance at " + held_si(a.harmonic, 9, "Hz") + ": ";
@@ -186,7 +203,7 @@ std::string effective_description(const Calculation& now, int k, const Calculati
 
     const ValueText value = value_text(now, k, a);
     out += value.text;
-    if (value.known) out += capacitive ? ", capacitive" : ", inductive";
+    if (value.known) out += kind_clause(e.kind);
     // Both parts negative: every reactance changes sign, and so does the value.
     if (now.inputs.ls < 0) out += " (Ls and Cs are negative, which reverses the sign of the reactance)";
     if (!value.note.empty()) out += "; " + value.note;
@@ -215,7 +232,7 @@ std::string effective_description(const Calculation& now, int k, const Calculati
         if (!then.known || !value.known) {
             // Nothing to compare with.
         } else if (was.kind != e.kind) {
-            out += was.kind == Kind::capacitive ? ", capacitive" : ", inductive";
+            out += kind_clause(was.kind);
         } else if (e.value == was.value) {
             out += ": no change";
         } else if (was.value != 0) {
@@ -258,7 +275,7 @@ std::string harmonic_text(const Calculation& c, int k) {
 std::string harmonic_description(const Calculation& c, int k) {
     if (k >= c.harmonics_known) return {};
     const BesideBox b = beside_box(harmonic(c, k), 9, "Hz", "GHz");
-    return std::string(harmonic_terms[std::size_t(k)]) + " = " + b.text + (b.note.empty() ? "" : "; " + b.note);
+    return std::string(names_of(k).term) + " = " + b.text + (b.note.empty() ? "" : "; " + b.note);
 }
 
 std::string summary(const Outcome& outcome) {
@@ -268,7 +285,7 @@ std::string summary(const Outcome& outcome) {
     for (std::size_t k = 0; k < 3; ++k) {
         const Effective& e = *c.effective[k];
         out += (k == 0 ? " At " : "; at ") + trimmed_number(c.harmonic[k]) + " GHz " +
-               trimmed_number(e.value, unit_of(e.kind)) + (e.kind == Kind::capacitive ? ", capacitive" : ", inductive");
+               trimmed_number(e.value, unit_suffix(e.kind)) + kind_clause(e.kind);
     }
     return out + ".";
 }
@@ -280,8 +297,8 @@ Table results_table(const Outcome& outcome, const Shown& shown, std::string_view
     if (!outcome.failure && c && c->effective[2]) {
         for (std::size_t k = 0; k < 3; ++k) {
             const Effective& e = *c->effective[k];
-            rows.push_back({std::string(harmonic_names[k]), c->harmonic[k], (*c->net)[k], e.value,
-                            std::string(unit_of(e.kind).substr(1)), std::string(word_of(e.kind).substr(1)), ""});
+            rows.push_back({std::string(harmonic_names[k].plain), c->harmonic[k], (*c->net)[k], e.value,
+                            std::string(words_of(e.kind).unit), std::string(words_of(e.kind).word), ""});
         }
         rows.push_back({"Fres", *c->resonance, "", *c->resonance, "GHz", "", ""});
     } else {
@@ -320,16 +337,16 @@ Table results_table(const Outcome& outcome, const Shown& shown, std::string_view
         };
         for (int k = 0; k < 3; ++k) {
             const Shown_cell f = cell(Holds::harmonic, k), v = cell(Holds::effective, k), t = cell(Holds::type, k);
-            rows.push_back({std::string(harmonic_names[std::size_t(k)]), f.value, "", v.value, v.unit, t.value,
+            rows.push_back({std::string(names_of(k).plain), f.value, "", v.value, v.unit, t.value,
                             note({{&f, "frequency"}, {&v, "value"}, {&t, "type"}})});
         }
         const Shown_cell r = cell(Holds::resonance, 0);
         rows.push_back({"Fres", r.value, "", r.value, "GHz", "", note({{&r, "frequency"}})});
     }
     if (c) {
-        rows.push_back({"Input Fo", "", "", c->inputs.frequency, "GHz", "", ""});
-        rows.push_back({"Input Ls", "", "", c->inputs.ls, "nH", "", ""});
-        rows.push_back({"Input Cs", "", "", c->inputs.cs, "pF", "", ""});
+        for (const InputName& n : input_names)
+            rows.push_back(
+                {"Input " + std::string(n.symbol), "", "", c->inputs.*n.value, box_unit(n.quantity), "", ""});
     }
     if (outcome.failure) rows.push_back({"Message", outcome.failure->message, "", "", "", "", ""});
     return make_table(rows, decimal);
@@ -382,15 +399,15 @@ std::vector<Write> box_texts(const Calculation& c) {
     for (int k = 0; k < 3; ++k) {
         const std::optional<Effective>& e = c.effective[std::size_t(k)];
         if (!e) break;
-        write(Holds::effective, k, number_text(e->value, unit_of(e->kind)));
-        write(Holds::type, k, std::string(word_of(e->kind)));
+        write(Holds::effective, k, number_text(e->value, unit_suffix(e->kind)));
+        write(Holds::type, k, type_text(e->kind));
     }
     return writes;
 }
 
 std::string failure_message(const Stop& stop) {
     const std::string F(frequency.caption), L(inductance.caption), C(capacitance.caption);
-    const std::string at(harmonic_names[static_cast<std::size_t>(stop.harmonic)]);
+    const std::string at(names_of(stop.harmonic).plain);
     const std::string resonance = "The resonant frequency cannot be computed because ";
     switch (stop.problem) {
     case Problem::unreadable_input:

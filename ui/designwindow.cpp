@@ -31,8 +31,8 @@ const QKeyCombination copy_key(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_
 
 std::string text_of(const QLineEdit* box) { return utf8(box->text()); }
 
-template <std::size_t N>
-QComboBox* choices(const std::array<std::string_view, N>& names, const QString& accessible, QWidget* parent) {
+template <typename Names>
+QComboBox* choices(const Names& names, const QString& accessible, QWidget* parent) {
     auto* box = new QComboBox(parent);
     for (const std::string_view n : names) box->addItem(qstring(n));
     box->setAccessibleName(accessible);
@@ -59,7 +59,8 @@ DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts
     part_ = choices(part_names, QStringLiteral("Solve for"), this);
     goal_ = choices(goal_names, QStringLiteral("Goal"), this);
     kind_ = new QComboBox(this);
-    kind_->addItems({QStringLiteral("a capacitance (pF)"), QStringLiteral("an inductance (nH)")});
+    kind_->addItems({"a capacitance (" + qstring(words_of(Kind::capacitive).unit) + ")",
+                     "an inductance (" + qstring(words_of(Kind::inductive).unit) + ")"});
     kind_->setAccessibleName(QStringLiteral("Kind of effective value"));
     series_ = choices(series_names, QStringLiteral("Series"), this);
     series_->setCurrentIndex(int(Series::e24));

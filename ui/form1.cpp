@@ -67,7 +67,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent), tool_window(this), ui(std::make
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         outputs[i] = findChild<TextBox*>(qstring(result_boxes[i].name));
         Q_ASSERT_X(outputs[i], "Form1", "the stored design lacks a result box");
-        outputs[i]->setAccessibleName(qstring(result_boxes[i].accessible_name));
+        outputs[i]->setAccessibleName(qstring(accessible_name(result_boxes[i])));
     }
     for (TextBox* box : findChildren<TextBox*>())
         connect(box, &TextBox::refused, this, [this, box](qsizetype length) {

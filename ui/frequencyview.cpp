@@ -262,8 +262,8 @@ void FrequencyView::paint_legend(QPainter& p) const {
     // At the top right, above the plot.
     const QFontMetrics m(font());
     int x = plot_area().right();
-    for (const auto& [word, kind] :
-         {std::pair{QStringLiteral("Ind"), Kind::inductive}, std::pair{QStringLiteral("Cap"), Kind::capacitive}}) {
+    for (const Kind kind : {Kind::inductive, Kind::capacitive}) {
+        const QString word = qstring(words_of(kind).word);
         const int w = m.horizontalAdvance(word);
         x -= w;
         p.setPen(palette().color(QPalette::Text));

@@ -47,7 +47,7 @@ private slots:
         for (const velmarin::ResultBox& box : velmarin::result_boxes) {
             auto* edit = form->findChild<QLineEdit*>(qstring(box.name));
             QVERIFY2(edit, box.name.data());
-            QCOMPARE(edit->accessibleName(), qstring(box.accessible_name));
+            QCOMPARE(edit->accessibleName(), qstring(velmarin::accessible_name(box)));
         }
         const std::pair<const char*, const velmarin::Quantity*> inputs[] = {{"Label1_4", &velmarin::frequency},
                                                                             {"Label2_1", &velmarin::inductance},
