@@ -392,7 +392,7 @@ std::vector<Write> box_texts(const Calculation& c) {
     std::vector<Write> writes;
     writes.reserve(result_boxes.size());
     const auto write = [&](Holds holds, int k, std::string&& text) {
-        writes.push_back(Write{result_boxes[box_index(holds, k)].name, std::move(text)});
+        writes.push_back(Write{box_index(holds, k), std::move(text)});
     };
     for (int k = 0; k < c.harmonics_known; ++k) write(Holds::harmonic, k, number_text(c.harmonic[std::size_t(k)]));
     if (c.resonance) write(Holds::resonance, 0, number_text(*c.resonance));

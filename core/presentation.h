@@ -75,9 +75,9 @@ constexpr std::size_t box_index(Holds holds, int harmonic = 0) {
     return result_boxes.size();
 }
 
-// One box receiving its whole new text.
+// One box receiving its whole new text; the box by its place in result_boxes.
 struct Write {
-    std::string_view box;
+    std::size_t box;
     std::string text;
     bool operator==(const Write&) const = default;
 };

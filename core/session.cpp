@@ -6,11 +6,7 @@ namespace velmarin {
 Screen Session::run(std::string_view freq, std::string_view ls, std::string_view cs, bool with_view) {
     Outcome outcome = calculate_texts(freq, ls, cs);
     Screen screen;
-    for (Write& w : outcome.writes) {
-        std::size_t i = 0;
-        while (result_boxes[i].name != w.box) ++i;
-        screen.boxes[i].text = std::move(w.text);
-    }
+    for (Write& w : outcome.writes) screen.boxes[w.box].text = std::move(w.text);
     for (std::size_t i = 0; i < result_boxes.size(); ++i) {
         BoxScreen& box = screen.boxes[i];
         // A box the run did not write keeps its text, marked, so that nobody

@@ -138,13 +138,12 @@ TEST(ResultsTable, ReadsBackAsTheBoxTexts) {
                                                      "Unit", "Type", "Note"}));
         std::vector<Write> from_table;
         for (int k = 0; k < 3; ++k)
-            from_table.push_back({result_boxes[box_index(Holds::harmonic, k)].name, number_text(read(rows[1 + k][1]))});
-        from_table.push_back({"Fres_txt", number_text(read(rows[4][1]))});
+            from_table.push_back({box_index(Holds::harmonic, k), number_text(read(rows[1 + k][1]))});
+        from_table.push_back({box_index(Holds::resonance), number_text(read(rows[4][1]))});
         for (int k = 0; k < 3; ++k) {
             const auto& row = rows[1 + std::size_t(k)];
-            from_table.push_back(
-                {result_boxes[box_index(Holds::effective, k)].name, number_text(read(row[3]), " " + row[4])});
-            from_table.push_back({result_boxes[box_index(Holds::type, k)].name, " " + row[5]});
+            from_table.push_back({box_index(Holds::effective, k), number_text(read(row[3]), " " + row[4])});
+            from_table.push_back({box_index(Holds::type, k), " " + row[5]});
             EXPECT_EQ(read(row[2]), (*out.calculation->net)[std::size_t(k)]);  // full precision
         }
         EXPECT_EQ(from_table, out.writes);
