@@ -302,7 +302,9 @@ Table results_table(const Outcome& outcome, const Shown& shown, std::string_view
         }
         rows.push_back({"Fres", *c->resonance, "", *c->resonance, "GHz", "", ""});
     } else {
-        // What the boxes show: a number with any unit after it, or a text.
+        // What the boxes show: a number, read as the input boxes read one and
+        // in its box's unit (an effective value's the kind's whose unit it
+        // carries), or a text.
         struct Shown_cell {
             Cell value;
             std::string unit;
@@ -313,15 +315,21 @@ Table results_table(const Outcome& outcome, const Shown& shown, std::string_view
             std::string text = shown.texts[i];
             const std::size_t first = text.find_first_not_of(' ');
             text = first == std::string::npos ? std::string() : text.substr(first);
-            const std::size_t blank = text.find(' ');
-            const std::string number = text.substr(0, blank),
-                              unit = blank == std::string::npos ? "" : text.substr(blank + 1);
-            double v = 0;
-            const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), v);
-            const bool is_number = !number.empty() && error == std::errc() && end == number.data() + number.size() &&
-                                   unit.find(' ') == std::string::npos;
-            return Shown_cell{is_number ? Cell(v) : Cell(text), is_number ? unit : "",
-                              !text.empty() && shown.earlier[i]};
+            Shown_cell out{Cell(text), "", !text.empty() && shown.earlier[i]};
+            const auto take = [&](const Reading& r, std::string unit) {
+                if (!r.value) return false;
+                out.value = Cell(*r.value);
+                out.unit = std::move(unit);
+                return true;
+            };
+            if (holds == Holds::harmonic || holds == Holds::resonance) take(read_quantity(text, frequency), "");
+            if (holds != Holds::effective) return out;
+            const Reading as_capacitance = read_quantity(text, capacitance),
+                          as_inductance = read_quantity(text, inductance);
+            // A number that both read carries no unit: no kind to give it.
+            if (as_capacitance.value && as_inductance.value) take(as_capacitance, "");
+            else if (!take(as_capacitance, box_unit(capacitance))) take(as_inductance, box_unit(inductance));
+            return out;
         };
         const auto note = [](std::initializer_list<std::pair<const Shown_cell*, const char*>> cells) {
             std::string which;
