@@ -418,9 +418,6 @@ std::string failure_message(const Stop& stop) {
     const std::string at(names_of(stop.harmonic).plain);
     const std::string resonance = "The resonant frequency cannot be computed because ";
     switch (stop.problem) {
-    case Problem::unreadable_input:
-        // The reading says what is wrong with the text; see calculate_texts().
-        return "The input cannot be read.";
     case Problem::harmonic_too_large: return at + " is too large to compute. Enter a smaller " + F + ".";
     case Problem::inductive_reactance_too_large:
         return "The inductive reactance is too large to compute. Enter a smaller " + F + " or " + L + ".";
@@ -463,7 +460,8 @@ Outcome calculate_texts(std::string_view freq, std::string_view ls, std::string_
         const Reading& r = readings[i];
         if (!r.value) {
             Outcome out;
-            out.failure = Failure{1, Cause::unreadable_input, Problem::unreadable_input, r.problem};
+            // The reading says what is wrong with the text.
+            out.failure = Failure{1, std::nullopt, std::nullopt, r.problem};
             return out;
         }
     }

@@ -83,10 +83,10 @@ struct Write {
 };
 
 struct Failure {
-    int step;  // 1 to 10, in the order the command runs them
-    Cause cause;
-    Problem problem;
-    std::string message;  // a sentence saying what could not be computed and what to change
+    int step;                        // 1 to 10, in the order the command runs them
+    std::optional<Cause> cause;      // none at step 1, where an input could not be read
+    std::optional<Problem> problem;  // likewise
+    std::string message;             // a sentence saying what could not be computed and what to change
 };
 
 struct Outcome {

@@ -30,8 +30,8 @@ struct RunCase {
     const char* ls;
     const char* cs;
     std::vector<Write> writes;
-    int failing_step;  // 0 when the run goes to its end
-    Cause cause = Cause::overflow;
+    int failing_step;                              // 0 when the run goes to its end
+    std::optional<Cause> cause = Cause::overflow;  // none where an input is unreadable
     // The message the user reads: it must name the input to change.
     const char* message = nullptr;
 };
@@ -183,14 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"NetReactanceOverflows", "1", "2.5e307", "-1e-306", harmonics("  1.00", "  2.00", "  3.00"), 7,
                 Cause::overflow,
                 "The net reactance at Fo is too large to compute. Change Freq (GHz), Ls (nH) or Cs (pF)."},
-        RunCase{"UnreadableInput",
-                "1.9",
-                "0.1.2",
-                "3.0",
-                {},
-                1,
-                Cause::unreadable_input,
-                "Ls (nH): \"0.1.2\" is not a number."}),
+        RunCase{"UnreadableInput", "1.9", "0.1.2", "3.0", {}, 1, std::nullopt, "Ls (nH): \"0.1.2\" is not a number."}),
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 TEST(Calculate, CarriesTheNetReactancesAtEachHarmonic) {
