@@ -69,7 +69,7 @@ WorstCase worst_case(const Inputs& nominal, Part part, const Tolerance& solved, 
 struct DesignRequest {
     Part part = Part::cs;
     Goal goal = Goal::resonance;
-    std::string_view fo, other;  // the main window's Fo and the part not solved for
+    std::string_view fo, other;  // the main window's Fo and the part not solved for: the session's
     std::string_view target;
     Kind target_kind = Kind::capacitive;  // for the effective goal
     std::string_view margin = "20";

@@ -50,9 +50,8 @@ QWidget* row(QFormLayout* form, const QString& label, QWidget* field) {
 
 }  // namespace
 
-DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts,
-                           std::function<void(Part, const std::string&)> use)
-    : CompanionWindow(owner), main_texts_(std::move(main_texts)), use_(std::move(use)) {
+DesignWindow::DesignWindow(QWidget* owner, Design design, Use use)
+    : CompanionWindow(owner), design_(std::move(design)), use_(std::move(use)) {
     setWindowTitle(window_title(u"design"));
 
     auto* form = new QFormLayout;
@@ -123,7 +122,6 @@ DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts
 }
 
 void DesignWindow::refresh() {
-    const MainTexts main = main_texts_();
     DesignRequest r;
     r.part = Part(part_->currentIndex());
     r.goal = Goal(goal_->currentIndex());
@@ -131,15 +129,13 @@ void DesignWindow::refresh() {
     r.series = Series(series_->currentIndex());
     const std::string target = text_of(target_), margin = text_of(margin_), tolerance = text_of(tolerance_),
                       other_tolerance = text_of(other_tolerance_);
-    r.fo = main.freq;
-    r.other = r.part == Part::cs ? main.ls : main.cs;
     r.target = target;
     r.margin = margin;
     r.tolerance = tolerance;
     r.other_tolerance = other_tolerance;
     const std::string decimal = utf8(QLocale().decimalPoint());
     r.decimal = decimal;
-    screen_ = design(r);
+    screen_ = design_(r);
 
     const bool capacitive_goal = r.goal == Goal::capacitive_to_2fo || r.goal == Goal::capacitive_to_3fo;
     for (QWidget* w : {static_cast<QWidget*>(target_row_), static_cast<QWidget*>(target_)})
@@ -188,7 +184,7 @@ void DesignWindow::refresh() {
 
 void DesignWindow::use_row(int row) {
     if (row < 0 || row >= int(screen_.candidates.size())) return;
-    use_(Part(part_->currentIndex()), screen_.candidates[std::size_t(row)].box_text);
+    use_(Part(part_->currentIndex()), screen_.candidates[std::size_t(row)]);
 }
 
 void DesignWindow::copy_table() {

@@ -300,7 +300,7 @@ private slots:
         QApplication::clipboard()->clear();
         QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         const QString copied = QApplication::clipboard()->text();
-        QCOMPARE(copied, view->touchstone().text(50));
+        QCOMPARE(copied, qstring(view->touchstone().text(50)));
         QVERIFY(copied.contains("\n# GHz S RI R 50\n"));
 
         QTemporaryDir folder;
@@ -326,7 +326,7 @@ private slots:
         QMetaObject::invokeMethod(dialog, "accept");
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), view->touchstone().text(75).toUtf8());
+        QCOMPARE(saved.readAll(), QByteArray::fromStdString(view->touchstone().text(75)));
         view->close();
     }
 
