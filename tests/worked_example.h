@@ -48,6 +48,15 @@ inline constexpr std::string_view copied_table =
     "Input Ls\t\t\t0.12\tnH\t\t\n"
     "Input Cs\t\t\t3\tpF\t\t\n";
 
+// What the view's Ctrl+C gives beside the picture: its markers in rising
+// frequency, the same numbers, and the resonance's reactance 0.
+inline constexpr std::string_view markers_table =
+    "Marker\tFrequency (GHz)\tNet reactance (\u03A9)\tEffective value\tUnit\tType\n"
+    "Fo\t1.9\t-26.489354091380008\t3.1622424866221452\tpF\tCap\n"
+    "2\u00B7Fo\t3.8\t-11.095827707290002\t3.774651299600911\tpF\tCap\n"
+    "3\u00B7Fo\t5.699999999999999\t-5.009608095526669\t5.573673585746735\tpF\tCap\n"
+    "Fres\t8.388202160501809\t0\t\t\t\n";
+
 inline constexpr int window_width = VELMARIN_WINDOW_WIDTH, window_height = VELMARIN_WINDOW_HEIGHT;
 
 }  // namespace velmarin::worked_example

@@ -194,7 +194,7 @@ private slots:
         QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
         const QMimeData* data = QApplication::clipboard()->mimeData();
         QVERIFY(data->hasImage());
-        QCOMPARE(data->text(), qstring(velmarin::markers_table(view->plot())));
+        QCOMPARE(data->text(), qstring(example::markers_table));
         // A screen reader gets the title, what is plotted, and the markers.
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
         QCOMPARE(a->text(QAccessible::Name), QString("Velmarin: across frequency"));
