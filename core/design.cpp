@@ -115,10 +115,15 @@ std::string held_text(double value, double error, int exponent, std::string_view
 
 // The design window's own boxes, read as the main window's are.
 constexpr Quantity target_frequency{"target", "Target resonance (GHz)", "Hz", 9, frequency_prefixes};
-constexpr Quantity target_capacitance{"target", "Target effective value (pF)", capacitance.base_unit,
-                                      capacitance.box_exponent, component_prefixes};
-constexpr Quantity target_inductance{"target", "Target effective value (nH)", inductance.base_unit,
-                                     inductance.box_exponent, component_prefixes};
+// A target effective value's box takes the unit of its kind's.
+const std::string target_capacitance_caption =
+    "Target effective value (" + std::string(words_of(Kind::capacitive).unit) + ")";
+const std::string target_inductance_caption =
+    "Target effective value (" + std::string(words_of(Kind::inductive).unit) + ")";
+const Quantity target_capacitance{"target", target_capacitance_caption, capacitance.base_unit, capacitance.box_exponent,
+                                  component_prefixes};
+const Quantity target_inductance{"target", target_inductance_caption, inductance.base_unit, inductance.box_exponent,
+                                 component_prefixes};
 constexpr Prefix no_prefix[] = {{"", 0}};
 constexpr Quantity margin_quantity{"margin", "Margin (%)", "%", 0, no_prefix};
 

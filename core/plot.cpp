@@ -155,8 +155,9 @@ Plot make_plot(const Calculation& c) {
     plot.x_ticks = ticks(plot.x_min, plot.x_max, 0, "\u03A9");
     plot.description =
         "The magnitude of the net reactance |X| in \u03A9 against frequency, both on logarithmic axes, from " +
-        tick_label(plot.f_min, 9, "Hz") + " to " + tick_label(plot.f_max, 9, "Hz") +
-        ": capacitive below the resonance at " + fres_text + ", inductive above it.";
+        tick_label(plot.f_min, 9, "Hz") + " to " + tick_label(plot.f_max, 9, "Hz") + ": " +
+        std::string(words_of(Kind::capacitive).adjective) + " below the resonance at " + fres_text + ", " +
+        std::string(words_of(Kind::inductive).adjective) + " above it.";
     return plot;
 }
 

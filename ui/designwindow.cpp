@@ -70,7 +70,8 @@ DesignWindow::DesignWindow(QWidget* owner, Design design, Use use)
     margin_->setAccessibleName(QStringLiteral("Margin (%)"));
     tolerance_ = new TextBox(this);
     other_tolerance_ = new TextBox(this);
-    for (TextBox* t : {tolerance_, other_tolerance_}) t->setPlaceholderText(QStringLiteral("none, or 0.05 pF, 2 %"));
+    for (TextBox* t : {tolerance_, other_tolerance_})
+        t->setPlaceholderText("none, or 0.05 " + qstring(box_unit(capacitance)) + ", 2 %");
 
     row(form, QStringLiteral("&Solve for:"), part_);
     row(form, QStringLiteral("&Goal:"), goal_);
