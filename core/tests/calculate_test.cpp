@@ -83,7 +83,8 @@ std::vector<Write> harmonics_of_1e300() {
 
 std::vector<Write> worked_example_results() {
     std::vector<Write> writes;
-    for (const auto& [box, text] : worked_example::results) writes.push_back(named(box, std::string(text)));
+    for (const worked_example::BoxText& r : worked_example::results)
+        writes.push_back(named(r.box, std::string(r.text)));
     return writes;
 }
 

@@ -47,8 +47,9 @@ private slots:
         for (const velmarin::ResultBox& box : velmarin::result_boxes) {
             auto* edit = form->findChild<QLineEdit*>(qstring(box.name));
             QVERIFY2(edit, box.name.data());
-            QCOMPARE(edit->accessibleName(), qstring(velmarin::accessible_name(box)));
         }
+        for (const example::BoxText& r : example::results)
+            QCOMPARE(form->findChild<QLineEdit*>(qstring(r.box))->accessibleName(), qstring(r.accessible_name));
         const std::pair<const char*, const velmarin::Quantity*> inputs[] = {{"Label1_4", &velmarin::frequency},
                                                                             {"Label2_1", &velmarin::inductance},
                                                                             {"Label3_2", &velmarin::capacitance}};
