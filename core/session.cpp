@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session.h"
 
-#include "touchstone.h"
-
 namespace velmarin {
 namespace {
 
@@ -96,9 +94,16 @@ Screen Session::use(Part part, const Candidate& candidate, bool with_view) {
     return screen;
 }
 
+// What the view draws: the last completed run, or before one, the first it drew.
+const std::optional<Calculation>& Session::drawn() const { return completed_ ? completed_ : drawn_; }
+
 std::string Session::touchstone(std::string_view version, double z0) const {
-    const std::optional<Calculation>& drawn = completed_ ? completed_ : drawn_;
-    return drawn ? velmarin::touchstone(make_plot(*drawn), version, z0) : std::string();
+    return drawn() ? velmarin::touchstone(make_plot(*drawn()), version, z0) : std::string();
+}
+
+std::string Session::touchstone(std::string_view version, double z0, const Sweep& sweep, const Losses& losses,
+                                Mounting mounting) const {
+    return drawn() ? velmarin::touchstone(drawn()->inputs, losses, mounting, z0, sweep, version) : std::string();
 }
 
 }  // namespace velmarin

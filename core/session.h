@@ -9,6 +9,7 @@
 #include "design.h"
 #include "plot.h"
 #include "presentation.h"
+#include "touchstone.h"
 
 namespace velmarin {
 
@@ -80,6 +81,10 @@ public:
     // What the view draws as a Touchstone two-port in `z0`, from its inputs
     // over the view's frequencies; empty where it draws nothing.
     std::string touchstone(std::string_view version, double z0) const;
+    // The same inputs' branch with its losses, mounted so, over a chosen
+    // sweep (touchstone.h); empty where the view draws nothing.
+    std::string touchstone(std::string_view version, double z0, const Sweep& sweep, const Losses& losses = {},
+                           Mounting mounting = Mounting::series) const;
 
 private:
     std::array<std::string, input_names.size()> inputs_;
@@ -92,6 +97,7 @@ private:
     std::optional<Calculation> drawn_;      // what the view draws: the completed run, or the first that calculated
     std::optional<Calculation> previous_;
     bool last_failed_ = false;
+    const std::optional<Calculation>& drawn() const;
 };
 
 }  // namespace velmarin

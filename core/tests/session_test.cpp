@@ -131,6 +131,12 @@ TEST(Session, IsTheDoorForTheCopyTheDesignAndTouchstone) {
     const std::string file = session.touchstone("1.00", 75);
     EXPECT_NE(file.find("\n! Fo 1.9 GHz, Ls 0.56 nH, Cs 3.1 pF;"), std::string::npos);
     EXPECT_NE(file.find("\n# GHz S RI R 75\n"), std::string::npos);
+    // Or over a sweep of the user's choosing, with the harmonics and Fres among its points.
+    const std::string swept = session.touchstone("1.00", 75, Sweep{1, 10, 3, Spacing::linear});
+    EXPECT_NE(
+        swept.find("\n! Fo 1.9 GHz, Ls 0.56 nH, Cs 3.1 pF\n! 3 points from 1 to 10 GHz, linear, and Fo, 2 Fo, 3 Fo and "
+                   "Fres among them\n# GHz S RI R 75\n"),
+        std::string::npos);
     // A failed run leaves the view, and the file, on the last completed one.
     session.type_input(2, "0");
     session.calculate();
