@@ -5,13 +5,16 @@ memory once it is shown (the private dirty pages, which are the process's
 own, and the resident set, which counts shared libraries too), for Velmarin
 against a bare Qt window of
 its shape (the same stored design, font and picture, and nothing else), in
-interleaved rounds on one private X server with no window manager. Then, in
-the same session, the time from a click on Calculate to the repainted
-result boxes reaching the X server.
+interleaved rounds on one private X server, with no window manager unless one
+is asked for. Then, in the same session, what the start path adds to the bare
+window's, each item alone (velmarin_start_path_bench), and the time from a
+click on Calculate to the repainted result boxes reaching the X server.
 
-Usage: bench/startup.py BUILD_DIR [--rounds N] [--display N] [--calculators] [--program TITLE COMMAND]...
+Usage: bench/startup.py BUILD_DIR [--rounds N] [--display N] [--window-manager WM] [--calculators]
+                          [--program TITLE COMMAND]...
 
 --display N runs the private X server on display :N rather than the first free one;
+--window-manager WM runs the rounds under that window manager (one of xsession.py's);
 --calculators adds the desktop calculators Debian ships, those installed;
 --program adds any other program, found by its window title.
 (Needs Xvfb, dbus-daemon and python3-xlib.)
@@ -47,6 +50,7 @@ def parse():
     p.add_argument("build")
     p.add_argument("--rounds", type=int, default=25)
     p.add_argument("--display", type=int, metavar="N", help="the X display number for the private server")
+    p.add_argument("--window-manager", metavar="WM", help="a window manager to run the rounds under")
     p.add_argument("--calculators", action="store_true")
     p.add_argument("--program", nargs=2, action="append", default=[], metavar=("TITLE", "COMMAND"))
     return p.parse_args()
@@ -172,9 +176,12 @@ def main():
         programs += [(t, c) for t, c in calculators if shutil.which(c[0])]
     programs += [(t, shlex.split(c)) for t, c in args.program]
 
-    session = Session(display_number=args.display)
+    session = Session(display_number=args.display, window_manager=args.window_manager)
     try:
         results = {t: [] for t, _ in programs}
+        # The binaries written out to disk before any round: a page still
+        # being written back when a round runs counts as the program's own.
+        os.sync()
         for t, c in programs:  # one unmeasured start each, so that every run finds warm caches
             measure(session, t, c)
         for _ in range(args.rounds):
@@ -183,7 +190,8 @@ def main():
             for t, c in order:
                 results[t].append(measure(session, t, c))
 
-        print(f"{args.rounds} interleaved rounds on {session.display_name}, no window manager")
+        print(f"{args.rounds} interleaved rounds on {session.display_name}, "
+              f"{'under ' + args.window_manager if args.window_manager else 'no window manager'}")
         print(f"{'program':14s} {'to painted window':>18s} {'private dirty':>15s} {'resident':>12s}")
         for t, samples in results.items():
             ms = statistics.median(s[0] for s in samples) * 1000
@@ -199,6 +207,19 @@ def main():
             print(f"Velmarin / bare window, {what}: median of the per-round ratios {statistics.median(ratios):.3f}x "
                   f"(quartiles {low:.3f}x to {high:.3f}x)")
 
+        # What the start path adds, item by item, in the same session.
+        items = {"BM_StartPath_RunningInstance": "the running-instance check",
+                 "BM_StartPath_DesktopTheme": "the desktop theme read",
+                 "BM_StartPath_TenBorderColours": "the ten boxes' border colour, once per paint before, now once "
+                                                  "per palette change"}
+        bench = os.path.join(args.build, "bench", "velmarin_start_path_bench")
+        if os.path.exists(bench):
+            out = subprocess.run([bench, "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
+                                 env=dict(session.env, QT_QPA_PLATFORM="xcb"), capture_output=True, text=True)
+            for line in out.stdout.splitlines():
+                name = line.split("_median")[0] if "_median" in line else None
+                if name in items:
+                    print(f"start path, {items[name]}: median", " ".join(line.split()[1:3]))
         bench = os.path.join(args.build, "bench", "velmarin_window_bench")
         if os.path.exists(bench):
             out = subprocess.run([bench, "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",

@@ -46,6 +46,16 @@ Rgb muted_text(Rgb text, Rgb base) {
     return mix(text, base, last_that_keeps(text, base, base, wanted, 0, farthest));
 }
 
+Rgb warning_text(Rgb text, Rgb base) {
+    constexpr double wanted = 4.5;
+    constexpr Rgb red{192, 0, 0};
+    const bool dark = contrast(white, base) > contrast(black, base);
+    const Rgb from = dark ? Rgb{255, 110, 110} : red;
+    if (contrast(from, base) >= wanted) return from;
+    const Rgb target = contrast(text, base) >= wanted ? text : dark ? white : black;
+    return mix(from, target, last_that_keeps(from, target, base, wanted, 1, 0));
+}
+
 Rgb visible_line(Rgb line, Rgb background, Rgb ink) {
     constexpr double wanted = 3.0;
     if (contrast(line, background) >= wanted) return line;

@@ -27,6 +27,12 @@ Rgb mix(Rgb a, Rgb b, double t);
 // than 60 % of the way.
 Rgb muted_text(Rgb text, Rgb base);
 
+// A warning's text: red, moved toward the text colour as little as it takes
+// to keep 4.5:1 against the background (where the text colour itself does
+// not, toward black or white), so that it reads in any palette; colour is
+// never a warning's only mark.
+Rgb warning_text(Rgb text, Rgb base);
+
 // A line (a box's border, a grid) that keeps the 3:1 graphics need against
 // the background: the palette's own colour for it where it does, else that
 // colour moved toward the ink (the text colour) as little as it takes; where

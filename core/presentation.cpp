@@ -182,6 +182,13 @@ std::string accessible_name(const ResultBox& box) {
     return {};
 }
 
+std::string reactance_text(const Bounded& x) {
+    if (const int digits = digits_held(x.value, x.error)) return si_text(x.value, 0, "\u03A9", digits);
+    if (const double within = std::fabs(x.value) + x.error; std::isfinite(within))
+        return "\u2248 0 \u03A9 (within " + bound_text(within) + " \u03A9)";
+    return "not known to one digit";  // a term beyond what a double holds
+}
+
 std::string effective_text(const Calculation& c, int k) {
     const std::optional<Accuracy> acc = accuracy(c, k);
     return acc ? value_text(c, k, *acc).text : std::string();
@@ -195,11 +202,7 @@ std::string effective_description(const Calculation& now, int k, const Calculati
     const Effective& e = *now.effective[at];
     const Bounded& x = a.reactance;
 
-    std::string out = "Net reactance at " + held_si(a.harmonic, 9, "Hz") + ": ";
-    if (const int digits = digits_held(x.value, x.error)) out += si_text(x.value, 0, "\u03A9", digits) + "\n";
-    else if (const double within = std::fabs(x.value) + x.error; std::isfinite(within))
-        out += "\u2248 0 \u03A9 (within " + bound_text(within) + " \u03A9)\n";
-    else out += "not known to one digit\n";  // a term beyond what a double holds
+    std::string out = "Net reactance at " + held_si(a.harmonic, 9, "Hz") + ": " + reactance_text(x) + "\n";
 
     const ValueText value = value_text(now, k, a);
     out += value.text;

@@ -113,6 +113,10 @@ std::string failure_message(const Stop& stop);
 // values it lies). Empty when the run did not reach it.
 std::string effective_text(const Calculation& calculation, int k);
 
+// A net reactance with the digits its bound holds and its SI prefix
+// ("-225.2 m\u03A9"), or where it holds none, the bound it lies within.
+std::string reactance_text(const Bounded& reactance);
+
 // The description of the effective-value box of harmonic k (0 to 2), a line
 // each: the net reactance, the value, its place against resonance, its
 // sensitivities, and, when `before` is a run with other inputs that reached

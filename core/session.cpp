@@ -83,7 +83,13 @@ Table Session::copy(std::string_view decimal) const { return results_table(last_
 DesignScreen Session::design(DesignRequest request) const {
     request.fo = inputs_[0];
     request.other = inputs_[input_of(request.part == Part::cs ? Part::ls : Part::cs)];
+    request.solved = inputs_[input_of(request.part)];  // to mark the candidate in use
     return velmarin::design(request);
+}
+
+TargetText Session::design_target(TargetQuantity before, TargetQuantity after, std::string_view text) const {
+    return target_after_switch(before, after, text, inputs_[0], inputs_[input_of(Part::ls)],
+                               inputs_[input_of(Part::cs)]);
 }
 
 Screen Session::use(Part part, const Candidate& candidate, bool with_view) {

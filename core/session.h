@@ -75,6 +75,9 @@ public:
     // window's own choices and texts, the session the main window's Fo and
     // the part not solved for.
     DesignScreen design(DesignRequest request) const;
+    // The design's target box after its goal changed from one quantity to
+    // another, starting from these inputs where the quantity changed.
+    TargetText design_target(TargetQuantity before, TargetQuantity after, std::string_view text) const;
     // "Use": the part takes the candidate's value, and Calculate runs.
     Screen use(Part part, const Candidate& candidate, bool with_view = false);
 

@@ -77,9 +77,14 @@ are box / line edit. Medians of 5 repetitions." \
 of its own and no window manager: the time to a mapped, painted window and the memory once shown (private dirty
 pages, the process's own; the resident set, which counts shared libraries too), against \`velmarin_bare_window\`,
 the least a Qt program does to show a window of Velmarin's shape (the same stored design with plain line edits, the
-same font and picture). Then F2 until the view, made then, has been painted, and a Calculate until the repainted
-boxes have reached the X server. With \`--calculators\`, the desktop calculators Debian ships that are installed." \
+same font and picture). Then F2 until the view, made then, has been painted, what the
+start path adds to the bare window's, each item alone (\`velmarin_start_path_bench\`), and a Calculate until the
+repainted boxes have reached the X server. With \`--calculators\`, the desktop calculators Debian ships that are
+installed." \
         bench/startup.py "$build" --rounds 200 --calculators
+    section "Start-up under a window manager" \
+"The same rounds, 60 of them, under Openbox." \
+        bench/startup.py "$build" --rounds 60 --window-manager openbox
 } >"$page.new"
 mv "$page.new" "$page"
 rm -f "$page.log"

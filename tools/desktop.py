@@ -10,6 +10,7 @@ import tempfile
 import time
 from collections import namedtuple
 
+import Xlib.error
 from Xlib import X, XK, Xatom, protocol
 from Xlib.ext import xtest
 
@@ -45,16 +46,16 @@ class Checks:
             print(f"FAIL: {where}{message}")
         return ok
 
-    def wait_for(self, what, condition, timeout=10):
-        """The condition's first true value within the timeout; else a failure
-        that says what was awaited, and None."""
+    def wait_for(self, what, condition, timeout=10, required=True):
+        """The condition's first true value within the timeout; else None, and
+        where it is `required` a failure that says what was awaited."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             value = condition()
             if value:
                 return value
             time.sleep(0.05)
-        self(False, f"timed out waiting for {what}")
+        self(not required, f"timed out waiting for {what}")
         return None
 
     def steady(self, what, read, still_for=0.4, timeout=10):
@@ -220,6 +221,49 @@ class Desktop:
         """Asks the window manager to minimise the window (ICCCM WM_CHANGE_STATE)."""
         self._ask(window, "WM_CHANGE_STATE", [3, 0, 0, 0, 0])
 
+    def viewable(self, window):
+        """Whether the window is on the screen; not where it is gone."""
+        try:
+            return window.get_attributes().map_state == X.IsViewable
+        except Xlib.error.BadWindow:
+            return False
+
+    def desktop_of(self, window):
+        try:
+            prop = window.get_full_property(self.atom("_NET_WM_DESKTOP"), Xatom.CARDINAL)
+        except Xlib.error.BadWindow:
+            return None
+        return prop.value[0] if prop and len(prop.value) else None
+
+    def current_desktop(self):
+        prop = self.root.get_full_property(self.atom("_NET_CURRENT_DESKTOP"), Xatom.CARDINAL)
+        return prop.value[0] if prop and len(prop.value) else None
+
+    def desktops(self, count):
+        """Asks the window manager for this many desktops, as a pager does;
+        the number it keeps."""
+        self._ask(self.root, "_NET_NUMBER_OF_DESKTOPS", [count, 0, 0, 0, 0])
+        self.checks.wait_for(f"{count} desktops", lambda: self.number_of_desktops() >= count, timeout=3, required=False)
+        return self.number_of_desktops()
+
+    def number_of_desktops(self):
+        prop = self.root.get_full_property(self.atom("_NET_NUMBER_OF_DESKTOPS"), Xatom.CARDINAL)
+        return prop.value[0] if prop and len(prop.value) else 0
+
+    def switch_desktop(self, number):
+        """Goes to another desktop, as a pager does (asked again while the
+        window manager is still making it); whether it went."""
+        for _ in range(5):
+            self._ask(self.root, "_NET_CURRENT_DESKTOP", [number, X.CurrentTime, 0, 0, 0])
+            if self.checks.wait_for(f"desktop {number}", lambda: self.current_desktop() == number, timeout=1,
+                                    required=False):
+                return True
+        return False
+
+    def move_to_desktop(self, window, number):
+        """Moves a window to another desktop, as a pager does."""
+        self._ask(window, "_NET_WM_DESKTOP", [number, 2, 0, 0, 0])
+
     def close(self, window):
         protocols, delete = self.atom("WM_PROTOCOLS"), self.atom("WM_DELETE_WINDOW")
         window.send_event(protocol.event.ClientMessage(window=window, client_type=protocols,
@@ -299,9 +343,10 @@ class Desktop:
         self.root.change_property(Xatom.RESOURCE_MANAGER, Xatom.STRING, 8, f"Xft.dpi:\t{round(96 * scale)}\n".encode())
         self.d.flush()
 
-    def publish_xsettings(self, settings):
+    def publish_xsettings(self, settings, manager=None):
         """Owns the first screen's XSETTINGS selection, as a desktop's settings
-        daemon does, and publishes these string settings."""
+        daemon does, and publishes these string settings; given the manager
+        this made, publishes them as a change of its settings."""
         def card(value, size):
             return value.to_bytes(size, "little")
 
@@ -309,10 +354,13 @@ class Desktop:
             return data + b"\0" * (-len(data) % 4)
         body = b"".join(b"\1\0" + card(len(name), 2) + pad(name.encode()) + card(0, 4) + card(len(value), 4) +
                         pad(value.encode()) for name, value in settings.items())
-        manager = self.root.create_window(-1, -1, 1, 1, 0, X.CopyFromParent, X.InputOnly, X.CopyFromParent)
+        made = manager is None
+        if made:
+            manager = self.root.create_window(-1, -1, 1, 1, 0, X.CopyFromParent, X.InputOnly, X.CopyFromParent)
         atom = self.atom("_XSETTINGS_SETTINGS")
         manager.change_property(atom, atom, 8, b"\0\0\0\0" + card(1, 4) + card(len(settings), 4) + body)
-        manager.set_selection_owner(self.atom("_XSETTINGS_S0"), X.CurrentTime)
+        if made:
+            manager.set_selection_owner(self.atom("_XSETTINGS_S0"), X.CurrentTime)
         self.d.flush()
         return manager
 

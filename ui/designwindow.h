@@ -29,7 +29,8 @@ class DesignWindow : public CompanionWindow {
 public:
     using Design = std::function<DesignScreen(const DesignRequest&)>;
     using Use = std::function<void(Part, const Candidate&)>;
-    DesignWindow(QWidget* owner, Design design, Use use);
+    using Target = std::function<TargetText(TargetQuantity before, TargetQuantity after, std::string_view text)>;
+    DesignWindow(QWidget* owner, Design design, Use use, Target target);
 
     // Reads the main window and its own controls again, and shows the result.
     void refresh();
@@ -38,6 +39,9 @@ public:
     QTableView* table() const { return table_; }
     // The candidates' buttons, in the table's order.
     const std::vector<QPushButton*>& use_buttons() const { return use_buttons_; }
+    // The table's row of each candidate; a candidate with warnings has them
+    // on the row after its own, across the table.
+    int row_of(std::size_t candidate) const { return candidate_rows_.at(candidate); }
 
 protected:
     bool event(QEvent* event) override;
@@ -46,18 +50,35 @@ protected:
 
 private:
     void use_row(int row);
+    // A new goal or kind: the target box keeps its text only where it holds
+    // the same quantity.
+    void switch_target();
     void copy_table();
+    // The table as large as its contents, and the window as its contents
+    // ask, within the screen.
+    void fit_to_contents();
+    // A note, shown where it says something; a warning in its colour.
+    void show_note(QLabel* note, const std::string& text, bool warning);
 
     Design design_;
     Use use_;
+    Target target_after_;
     QComboBox *part_, *goal_, *kind_, *series_;
     TextBox *target_, *margin_, *tolerance_, *other_tolerance_;
-    QLabel* answer_;
+    QLabel *answer_, *tolerance_label_, *other_tolerance_label_, *series_note_, *notes_;
+    // Beside the target box, why it holds what it holds; under each
+    // tolerance box, why it was refused.
+    QLabel *target_note_label_, *tolerance_note_, *other_tolerance_note_;
     QTableView* table_;
     QStandardItemModel* model_;
     QHBoxLayout* uses_;
     std::vector<QPushButton*> use_buttons_;
-    QWidget *target_row_, *kind_row_, *margin_row_;
+    std::vector<int> candidate_rows_, row_candidates_;
+    QLabel* target_row_;
+    QWidget* target_field_;
+    QWidget *kind_row_, *margin_row_;
+    TargetQuantity target_quantity_ = TargetQuantity::frequency;
+    std::string target_note_;
     DesignScreen screen_;
 };
 

@@ -135,29 +135,29 @@ void Form1::render(const Screen& screen) {
 }
 
 void Form1::toggle_frequency_view() {
-    if (frequency_view_ && frequency_view_->isVisible()) {
-        frequency_view_->close();
-        return;
-    }
+    if (frequency_view_ && frequency_view_->answer_key()) return;
     if (!frequency_view_) {
         frequency_view_ = std::make_unique<FrequencyView>(
             this, [this](double z0) { return session.touchstone(utf8(QCoreApplication::applicationVersion()), z0); });
+        // F2 and F3 are the program's keys in every window of it.
+        frequency_view_->addActions({across_frequency, from_a_target});
     }
     frequency_view_->show_screen(session.view());
     places->open_beside(frequency_view_.get());
 }
 
 void Form1::toggle_design_window() {
-    if (design_window_ && design_window_->isVisible()) {
-        design_window_->close();
-        return;
-    }
+    if (design_window_ && design_window_->answer_key()) return;
     if (!design_window_) {
         design_window_ = std::make_unique<DesignWindow>(
             this, [this](const DesignRequest& request) { return session.design(request); },
             [this](Part part, const Candidate& candidate) {
                 render(session.use(part, candidate, bool(frequency_view_)));
+            },
+            [this](TargetQuantity before, TargetQuantity after, std::string_view text) {
+                return session.design_target(before, after, text);
             });
+        design_window_->addActions({across_frequency, from_a_target});
         // It follows the inputs it reads.
         for (QLineEdit* box : inputs)
             connect(box, &QLineEdit::textChanged, design_window_.get(), [this] {

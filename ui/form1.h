@@ -50,9 +50,10 @@ private:
     void render(const Screen& screen);
     // Puts every result on the clipboard as a table, as text and as HTML.
     void copy_all_results();
-    // Opens the view across frequency beside the window, or closes it.
+    // Opens the view across frequency beside the window, or brings it
+    // forward, or closes it where it has the keyboard.
     void toggle_frequency_view();
-    // Opens the design window beside the window, or closes it.
+    // The same for the design window.
     void toggle_design_window();
 
     // First, so that its questions to the X server overlap building the rest.

@@ -347,8 +347,7 @@ void FrequencyView::contextMenuEvent(QContextMenuEvent* event) {
 
 void FrequencyView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_F2: close(); return;
+    case Qt::Key_Escape: close(); return;
     case Qt::Key_Right:
     case Qt::Key_Left:
         chosen_ = next_marker(plot_, chosen_, event->key() == Qt::Key_Right);

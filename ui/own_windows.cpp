@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "own_windows.h"
 
+#include <QApplication>
 #include <QWidget>
+
+#include <algorithm>
+#include <vector>
 
 #ifdef VELMARIN_X11
 #include "x11.h"
@@ -13,6 +17,20 @@
 #endif
 
 namespace velmarin {
+
+namespace {
+
+// The program's windows as Qt has them, in the order it made them.
+QList<QWidget*> shown_by_qt() {
+    QList<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w->isVisible() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool)) shown.append(w);
+    }
+    return shown;
+}
+
+}  // namespace
 
 #ifdef VELMARIN_X11
 
@@ -58,6 +76,34 @@ QList<QRect> other_windows(const QWidget* own) {
     return found;
 }
 
+QList<QWidget*> shown_windows() {
+    QList<QWidget*> shown = shown_by_qt();
+    xcb_connection_t* c = x11::qt_connection();
+    if (!c) return shown;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // The window manager's list holds the clients; the X server's, where
+    // no window manager runs, the windows themselves. Both bottom first.
+    std::vector<xcb_window_t> order;
+    const xcb_atom_t stacking = x11::atom(c, "_NET_CLIENT_LIST_STACKING", true);
+    if (stacking != XCB_ATOM_NONE)
+        if (const Reply<xcb_get_property_reply_t> list = x11::property(c, root, stacking, XCB_ATOM_WINDOW, 4096);
+            list && list->format == 32) {
+            const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+            order.assign(ids, ids + xcb_get_property_value_length(list.get()) / 4);
+        }
+    if (order.empty())
+        if (const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr)); tree) {
+            const xcb_window_t* ids = xcb_query_tree_children(tree.get());
+            order.assign(ids, ids + xcb_query_tree_children_length(tree.get()));
+        }
+    const auto place = [&order](const QWidget* w) {
+        return std::find(order.begin(), order.end(), static_cast<xcb_window_t>(w->internalWinId())) - order.begin();
+    };
+    std::stable_sort(shown.begin(), shown.end(),
+                     [&](const QWidget* a, const QWidget* b) { return place(a) < place(b); });
+    return shown;
+}
+
 #elif defined(Q_OS_WIN)
 
 QList<QRect> other_windows(const QWidget* own) {
@@ -77,9 +123,12 @@ QList<QRect> other_windows(const QWidget* own) {
     return found;
 }
 
+QList<QWidget*> shown_windows() { return shown_by_qt(); }
+
 #else
 
 QList<QRect> other_windows(const QWidget*) { return {}; }
+QList<QWidget*> shown_windows() { return shown_by_qt(); }
 
 #endif
 

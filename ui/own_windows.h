@@ -16,4 +16,10 @@ namespace velmarin {
 // tells nothing (Wayland, offscreen), none.
 QList<QRect> other_windows(const QWidget* own);
 
+// This program's windows that are shown, minimised ones among them (the
+// main window, its companions, a message), bottom first as the window
+// system stacks them: on X11 as the window manager lists them, or the X
+// server where none runs; elsewhere in the order Qt made them.
+QList<QWidget*> shown_windows();
+
 }  // namespace velmarin

@@ -14,6 +14,9 @@ inline QColor qcolour(Rgb c) { return QColor(c.red, c.green, c.blue); }
 inline double contrast(const QColor& a, const QColor& b) { return contrast(rgb(a), rgb(b)); }
 inline QColor mix(const QColor& a, const QColor& b, double t) { return qcolour(mix(rgb(a), rgb(b), t)); }
 inline QColor muted_text(const QColor& text, const QColor& base) { return qcolour(muted_text(rgb(text), rgb(base))); }
+inline QColor warning_text(const QColor& text, const QColor& base) {
+    return qcolour(warning_text(rgb(text), rgb(base)));
+}
 inline QColor visible_line(const QColor& line, const QColor& background, const QColor& ink) {
     return qcolour(visible_line(rgb(line), rgb(background), rgb(ink)));
 }

@@ -16,12 +16,15 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "own_windows.h"
 #include "x11.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 #endif
 #ifdef _WIN32
 #include <QAbstractNativeEventFilter>
@@ -84,18 +87,22 @@ enum Atom : std::size_t {
     utf8_string,
     net_startup_id,
     active_window,
-    current_desktop,
-    wm_desktop,
     startup_info_begin,
     startup_info,
     supporting_wm_check,
     atom_count
 };
 constexpr std::array<std::string_view, atom_count> atom_names{
-    "_VELMARIN_COME_FORWARD",  "_VELMARIN_ANSWER",     "_VELMARIN_STARTUP_ID",
-    "_VELMARIN_TIME",          "UTF8_STRING",          "_NET_STARTUP_ID",
-    "_NET_ACTIVE_WINDOW",      "_NET_CURRENT_DESKTOP", "_NET_WM_DESKTOP",
-    "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO",    "_NET_SUPPORTING_WM_CHECK",
+    "_VELMARIN_COME_FORWARD",
+    "_VELMARIN_ANSWER",
+    "_VELMARIN_STARTUP_ID",
+    "_VELMARIN_TIME",
+    "UTF8_STRING",
+    "_NET_STARTUP_ID",
+    "_NET_ACTIVE_WINDOW",
+    "_NET_STARTUP_INFO_BEGIN",
+    "_NET_STARTUP_INFO",
+    "_NET_SUPPORTING_WM_CHECK",
 };
 
 using Clock = std::chrono::steady_clock;
@@ -281,39 +288,51 @@ private:
         xcb_flush(c_);
     }
 
-    // Puts the window on the desktop the user is on, at the front and
-    // active, with the launch's time, which focus-stealing prevention weighs;
-    // with no window manager, raises it and gives it the keyboard itself.
+    // Puts the program's shown windows (the main window, the open
+    // companions, a message) on the desktop the user is on, restored where
+    // minimised, at the front in the order they stood and the topmost
+    // active, with the launch's time, which focus-stealing prevention
+    // weighs; with no window manager, raises them and gives the topmost the
+    // keyboard itself.
     void bring_forward(xcb_timestamp_t time, const std::string& id) {
-        const auto target = static_cast<xcb_window_t>(window_->winId());
+        const auto main = static_cast<xcb_window_t>(window_->winId());
         // As the launcher's own window would have said, had one opened.
         if (!id.empty())
-            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, target, atoms_[net_startup_id], atoms_[utf8_string], 8,
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, main, atoms_[net_startup_id], atoms_[utf8_string], 8,
                                 std::uint32_t(id.size()), id.data());
+        std::vector<xcb_window_t> windows;
+        for (QWidget* w : shown_windows()) {
+            // Qt maps a minimised window again, which ICCCM reads as restoring it.
+            if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            windows.push_back(static_cast<xcb_window_t>(w->winId()));
+        }
+        if (windows.empty()) windows.push_back(main);
+        if (xcb_connection_t* qt = x11::qt_connection()) xcb_flush(qt);
         if (window_manager()) {
-            Reply<xcb_get_property_reply_t> desktop(xcb_get_property_reply(
-                c_, xcb_get_property(c_, 0, root_, atoms_[current_desktop], XCB_ATOM_CARDINAL, 0, 1), nullptr));
-            Reply<xcb_get_property_reply_t> on(xcb_get_property_reply(
-                c_, xcb_get_property(c_, 0, target, atoms_[wm_desktop], XCB_ATOM_CARDINAL, 0, 1), nullptr));
-            if (desktop && on && xcb_get_property_value_length(desktop.get()) == 4 &&
-                xcb_get_property_value_length(on.get()) == 4) {
-                const std::uint32_t user = *static_cast<const std::uint32_t*>(xcb_get_property_value(desktop.get()));
-                const std::uint32_t its = *static_cast<const std::uint32_t*>(xcb_get_property_value(on.get()));
-                if (its != user && its != 0xffffffffu) send(target, atoms_[wm_desktop], {user, 1, 0, 0, 0});
-            }
-            // Asked as the application the user has just started (source 1).
-            send(target, atoms_[active_window], {1, time, 0, 0, 0});
+            // Moved before they are activated: a window manager may answer
+            // the activation of a window on another desktop by going there.
+            bool moved = false;
+            for (const xcb_window_t w : windows) moved |= x11::to_current_desktop(c_, root_, w);
+            if (moved)
+                settle([&] {
+                    return std::all_of(windows.begin(), windows.end(),
+                                       [&](xcb_window_t w) { return x11::on_current_desktop(c_, root_, w); });
+                });
+            // Asked as the application the user has just started (source 1),
+            // bottom first, so that each comes above the one before.
+            for (const xcb_window_t w : windows) send(w, atoms_[active_window], {1, time, 0, 0, 0});
             // Some window managers weigh X11 time stamps against a clock of
             // their own (Mutter on Wayland, whose last user time comes from
             // Wayland input) and refuse whatever the source; the user asked
-            // for the window as from a task switcher, which is what is said
+            // for the windows as from a task switcher, which is what is said
             // then, without a time stamp, which such a window manager takes
             // as now.
-            if (!becomes_active(target)) send(target, atoms_[active_window], {2, XCB_CURRENT_TIME, 0, 0, 0});
+            if (!becomes_active(windows.back()))
+                for (const xcb_window_t w : windows) send(w, atoms_[active_window], {2, XCB_CURRENT_TIME, 0, 0, 0});
         } else {
             const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-            xcb_configure_window(c_, target, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-            xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, target, XCB_CURRENT_TIME);
+            for (const xcb_window_t w : windows) xcb_configure_window(c_, w, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+            xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, windows.back(), XCB_CURRENT_TIME);
         }
         end_launch(id);
         xcb_flush(c_);
@@ -332,9 +351,15 @@ private:
 
     // Whether the window manager makes the window active within a moment.
     bool becomes_active(xcb_window_t target) {
+        return settle([&] { return first_value(root_, atoms_[active_window], XCB_ATOM_WINDOW) == target; });
+    }
+
+    // Whether what the window manager was asked holds within a moment.
+    template <typename Holds>
+    bool settle(Holds holds) {
         xcb_flush(c_);
         for (int tries = 0; tries < 25; ++tries) {
-            if (first_value(root_, atoms_[active_window], XCB_ATOM_WINDOW) == target) return true;
+            if (holds()) return true;
             usleep(20000);
         }
         return false;
@@ -367,15 +392,8 @@ private:
         return r && r->format == 8 ? x11::text(r) : std::string();
     }
 
-    void send(xcb_window_t target, xcb_atom_t type, std::array<std::uint32_t, 5> data) {
-        xcb_client_message_event_t e{};
-        e.response_type = XCB_CLIENT_MESSAGE;
-        e.format = 32;
-        e.window = target;
-        e.type = type;
-        std::memcpy(e.data.data32, data.data(), sizeof e.data.data32);
-        xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&e));
+    void send(xcb_window_t target, xcb_atom_t type, const std::array<std::uint32_t, 5>& data) {
+        x11::ask_window_manager(c_, root_, target, type, data);
     }
 
     xcb_connection_t* c_ = nullptr;

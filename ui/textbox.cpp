@@ -284,10 +284,12 @@ void TextBox::paintEvent(QPaintEvent* event) {
     // The style's frame can stand out little from the window, or not at
     // all (Fusion darkens the window's colour, which a black palette keeps
     // black): a line that keeps 3:1 against the window goes over it.
+    if (!edge_) {
+        const QColor window = (parentWidget() ? parentWidget()->palette() : palette()).color(QPalette::Window);
+        edge_ = colour::visible_line(palette().color(QPalette::Mid), window, palette().color(QPalette::WindowText));
+    }
     QPainter p(this);
-    const QColor window = (parentWidget() ? parentWidget()->palette() : palette()).color(QPalette::Window);
-    p.setPen(
-        QPen(colour::visible_line(palette().color(QPalette::Mid), window, palette().color(QPalette::WindowText)), 1));
+    p.setPen(QPen(*edge_, 1));
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
@@ -328,6 +330,7 @@ void TextBox::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ActivationChange ||
         event->type() == QEvent::EnabledChange)
         painted_.reset();
+    if (event->type() == QEvent::PaletteChange) edge_.reset();
     if (applying_look_) return;
     if (event->type() == QEvent::PaletteChange && is_stale()) apply_stale_look();
     if (event->type() == QEvent::FontChange) update_notes();

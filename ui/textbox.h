@@ -145,6 +145,9 @@ private:
         Qt::Edges edges;
     };
     mutable std::optional<Cut> cut_;
+    // The border's colour, which depends on the palettes alone: found once
+    // after each change of them, not at every paint.
+    std::optional<QColor> edge_;
     // A long text being edited, as last drawn, and what it was drawn for.
     static constexpr qsizetype long_edited_text = 10'000;
     struct Painted {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "x11.h"
 
+#include <cstring>
+
 #include "stderr_capture.h"
 #include "text.h"
 
@@ -22,6 +24,53 @@ std::string text(const Reply<xcb_get_property_reply_t>& reply) {
     if (!reply) return {};
     return {static_cast<const char*>(xcb_get_property_value(reply.get())),
             std::size_t(xcb_get_property_value_length(reply.get()))};
+}
+
+void ask_window_manager(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
+                        const std::array<std::uint32_t, 5>& data) {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = type;
+    std::memcpy(e.data.data32, data.data(), sizeof e.data.data32);
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&e));
+}
+
+namespace {
+
+// The desktop the user is on and the one `window` stands on, where both are told.
+bool desktops(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, std::uint32_t& user, std::uint32_t& its,
+              xcb_atom_t& on) {
+    Atoms<2> asked(c, {"_NET_CURRENT_DESKTOP", "_NET_WM_DESKTOP"});
+    const auto& [current, wm_desktop] = asked.get();
+    on = wm_desktop;
+    const Reply<xcb_get_property_reply_t> a = property(c, root, current, XCB_ATOM_CARDINAL, 1);
+    const Reply<xcb_get_property_reply_t> b = property(c, window, wm_desktop, XCB_ATOM_CARDINAL, 1);
+    if (!a || !b || xcb_get_property_value_length(a.get()) != 4 || xcb_get_property_value_length(b.get()) != 4)
+        return false;
+    user = *static_cast<const std::uint32_t*>(xcb_get_property_value(a.get()));
+    its = *static_cast<const std::uint32_t*>(xcb_get_property_value(b.get()));
+    return true;
+}
+
+constexpr std::uint32_t every_desktop = 0xffffffffu;
+
+}  // namespace
+
+bool to_current_desktop(xcb_connection_t* c, xcb_window_t root, xcb_window_t window) {
+    std::uint32_t user = 0, its = 0;
+    xcb_atom_t on = XCB_ATOM_NONE;
+    if (!desktops(c, root, window, user, its, on) || its == user || its == every_desktop) return false;
+    ask_window_manager(c, root, window, on, {user, 1, 0, 0, 0});
+    return true;
+}
+
+bool on_current_desktop(xcb_connection_t* c, xcb_window_t root, xcb_window_t window) {
+    std::uint32_t user = 0, its = 0;
+    xcb_atom_t on = XCB_ATOM_NONE;
+    return !desktops(c, root, window, user, its, on) || its == user || its == every_desktop;
 }
 
 xcb_connection_t* connect(const char* name, int* screen, std::string* why, Refusal* refusal) {

@@ -88,6 +88,17 @@ std::uint32_t first_value(xcb_connection_t* c, xcb_window_t window, xcb_atom_t n
 // A property's bytes, empty where there is none.
 std::string text(const Reply<xcb_get_property_reply_t>& reply);
 
+// A request to the window manager about `window`, as a pager sends it
+// (EWMH): a client message of `type` to the root.
+void ask_window_manager(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
+                        const std::array<std::uint32_t, 5>& data);
+// Asks the window manager to put `window` on the desktop the user is on,
+// where it stands on another; a window on every desktop stays so. Whether
+// it asked.
+bool to_current_desktop(xcb_connection_t* c, xcb_window_t root, xcb_window_t window);
+// Whether `window` stands on the desktop the user is on, or on every one.
+bool on_current_desktop(xcb_connection_t* c, xcb_window_t root, xcb_window_t window);
+
 // A connection of the program's own to the X server `name` names (DISPLAY
 // where null), as xcb_connect gives it: always to be disconnected, and in
 // error where it failed. libxcb writes a refusal to standard error itself;

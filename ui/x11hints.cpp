@@ -62,6 +62,21 @@ constexpr std::uint32_t mwm_decor_border = 2, mwm_decor_title = 8, mwm_decor_men
 
 using x11::Reply;
 
+// Whether the window manager that the root names (its check window `wm`)
+// is Openbox.
+bool is_openbox(xcb_connection_t* c, xcb_window_t wm, xcb_atom_t net_wm_name, xcb_atom_t utf8) {
+    return wm && x11::text(x11::property(c, wm, net_wm_name, utf8, 16)) == "Openbox";
+}
+
+// The Openbox types first where it runs: a toolbar is the one type it
+// draws no minimise button for and otherwise handles as a utility window.
+void set_types(xcb_connection_t* c, xcb_window_t id, xcb_atom_t type, bool openbox,
+               const std::array<xcb_atom_t, 3>& types) {
+    const std::size_t first = openbox ? 0 : 1;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, type, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(types.size() - first), types.data() + first);
+}
+
 }  // namespace
 
 struct X11Hints::Pending {
@@ -113,12 +128,10 @@ void X11Hints::learn() {
     const std::array<xcb_atom_t, atom_count> atoms = pending_->asked.get();
     Reply<xcb_get_property_reply_t> check{xcb_get_property_reply(c, pending_->check, nullptr)};
     pending_.reset();
-    bool openbox = false;
-    if (check && xcb_get_property_value_length(check.get()) == 4) {
-        xcb_window_t wm = 0;
+    xcb_window_t wm = 0;
+    if (check && xcb_get_property_value_length(check.get()) == 4)
         std::memcpy(&wm, xcb_get_property_value(check.get()), 4);
-        openbox = x11::text(x11::property(c, wm, atoms[net_wm_name], atoms[utf8_string], 16)) == "Openbox";
-    }
+    const bool openbox = is_openbox(c, wm, atoms[net_wm_name], atoms[utf8_string]);
     known_ = std::make_unique<Known>(Known{c, atoms, openbox});
 }
 
@@ -147,11 +160,8 @@ void X11Hints::apply(QWidget* window) {
     // is the one that is otherwise handled as a utility window. Other window
     // managers read a toolbar differently (some draw no title bar for one),
     // so only Openbox is told so.
-    const std::array<xcb_atom_t, 3> types{atoms[net_wm_window_type_toolbar], atoms[net_wm_window_type_utility],
-                                          atoms[net_wm_window_type_normal]};
-    const std::size_t first = known_->openbox ? 0 : 1;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms[net_wm_window_type], XCB_ATOM_ATOM, 32,
-                        static_cast<std::uint32_t>(types.size() - first), types.data() + first);
+    set_types(c, id, atoms[net_wm_window_type], known_->openbox,
+              {atoms[net_wm_window_type_toolbar], atoms[net_wm_window_type_utility], atoms[net_wm_window_type_normal]});
     xcb_flush(c);
 }
 
@@ -159,13 +169,43 @@ void X11Hints::apply_companion(QWidget* window) {
     xcb_connection_t* c = x11::qt_connection();
     if (!c) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    x11::Atoms<5> asked(c, {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_WINDOW_TYPE",
-                            "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_NORMAL"});
-    const auto& [state, skip, type, utility, normal] = asked.get();
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skip);
-    const std::array<xcb_atom_t, 2> types{utility, normal};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, type, XCB_ATOM_ATOM, 32, std::uint32_t(types.size()),
-                        types.data());
+    // Qt tells the Motif hints of the window's flags: no minimising.
+    x11::Atoms<atom_count> asked(c, atom_names);
+    const std::array<xcb_atom_t, atom_count>& atoms = asked.get();
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, id, atoms[net_wm_state], XCB_ATOM_ATOM, 32, 1,
+                        &atoms[net_wm_state_skip_taskbar]);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t wm = x11::first_value(c, root, atoms[net_supporting_wm_check], XCB_ATOM_WINDOW);
+    set_types(c, id, atoms[net_wm_window_type], is_openbox(c, wm, atoms[net_wm_name], atoms[utf8_string]),
+              {atoms[net_wm_window_type_toolbar], atoms[net_wm_window_type_utility], atoms[net_wm_window_type_normal]});
+    xcb_flush(c);
+}
+
+void X11Hints::to_current_desktop(QWidget* window) {
+    xcb_connection_t* c = x11::qt_connection();
+    if (!c) return;
+    x11::to_current_desktop(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root,
+                            static_cast<xcb_window_t>(window->winId()));
+    xcb_flush(c);
+}
+
+void X11Hints::follow_desktop(const void* event, const QWidget* owner, QWidget* companion) {
+    const auto* e = static_cast<const xcb_generic_event_t*>(event);
+    if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY || !owner->testAttribute(Qt::WA_WState_Created)) return;
+    const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+    if (p->window != static_cast<xcb_window_t>(owner->internalWinId()) || p->state != XCB_PROPERTY_NEW_VALUE) return;
+    xcb_connection_t* c = x11::qt_connection();
+    static const xcb_atom_t on = x11::atom(c, "_NET_WM_DESKTOP");
+    if (p->atom != on) return;
+    const Reply<xcb_get_property_reply_t> owners = x11::property(c, p->window, on, XCB_ATOM_CARDINAL, 1);
+    const auto id = static_cast<xcb_window_t>(companion->winId());
+    const Reply<xcb_get_property_reply_t> its = x11::property(c, id, on, XCB_ATOM_CARDINAL, 1);
+    if (!owners || !its || xcb_get_property_value_length(owners.get()) != 4 ||
+        xcb_get_property_value_length(its.get()) != 4)
+        return;
+    const std::uint32_t desktop = *static_cast<const std::uint32_t*>(xcb_get_property_value(owners.get()));
+    if (desktop == *static_cast<const std::uint32_t*>(xcb_get_property_value(its.get()))) return;
+    x11::ask_window_manager(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, id, on, {desktop, 1, 0, 0, 0});
     xcb_flush(c);
 }
 
@@ -196,6 +236,8 @@ void X11Hints::take_keyboard(QWidget* window) {
 #else
 
 void X11Hints::apply_companion(QWidget*) {}
+void X11Hints::to_current_desktop(QWidget*) {}
+void X11Hints::follow_desktop(const void*, const QWidget*, QWidget*) {}
 QMargins X11Hints::frame_of(const QWidget* window) { return frame_known_to_qt(window); }
 void X11Hints::take_keyboard(QWidget*) {}
 struct X11Hints::Pending {};

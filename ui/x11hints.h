@@ -29,8 +29,15 @@ public:
     void apply(QWidget* window);
     // Sets what a companion window of the main one (the view) is told, before
     // it is mapped: a utility window like the main one, out of the taskbar,
-    // but resizable and with the window manager's usual buttons.
+    // but resizable, with no minimise button where a window manager draws
+    // one whatever the window offers (Openbox).
     static void apply_companion(QWidget* window);
+    // Asks the window manager to put the window on the desktop the user is
+    // on, where it stands on another; does nothing off X11.
+    static void to_current_desktop(QWidget* window);
+    // Where the X event `event` says that the window manager has put
+    // `owner` on another desktop, asks it to put `companion` there too.
+    static void follow_desktop(const void* event, const QWidget* owner, QWidget* companion);
     // The frame the window manager has put around a mapped window, as it
     // reports it (_NET_FRAME_EXTENTS); Qt's own idea of the frame where it
     // does not report one, or off X11.

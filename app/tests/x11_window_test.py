@@ -359,13 +359,23 @@ class WindowTest:
         frames = self.checks.wait_for("the design window for a screen reader",
                                       lambda: reader.frames("Velmarin: design"))
         named = reader.by_name(frames[0]) if frames else {}
-        for control in ("Target resonance (GHz)", "Exact answer", "Parts you can buy", "0.0015 pF"):
+        for control in ("Target resonance (GHz)", "Exact answer", "Parts you can buy"):
             check(control in named, f"the design window has no {control!r} for a screen reader")
         # A choice is named by what it holds, and labelled by its label (Qt's way on Linux).
         for label in ("Solve for:", "Goal:", "Series:"):
             check(any(t.getRole() == reader.pyatspi.ROLE_COMBO_BOX for t in reader.labelled_by(named.get(label))),
                   f"the label {label!r} labels no choice for a screen reader")
-        # Ls is 1200 nH here: 3.8 GHz takes 1.462 fF.
+        # The target opens at the main window's Fres (Ls is 1200 nH here,
+        # Cs 3 pF), and 3.8 GHz typed over AT-SPI takes 1.462 fF.
+        target = named.get("Target resonance (GHz)")
+        if target is not None:
+            check(Reader.text(target) == "0.08388", f"the target opens at {Reader.text(target)!r}")
+            Reader.set_text(target, "3.8")
+
+        def candidates():
+            found = reader.by_name(frames[0]) if frames else {}
+            return found if "Use 0.0015 pF" in found else None
+        named = self.checks.wait_for("the candidates for 3.8 GHz", candidates) or named
         cs, fres = s.named[self.called["Cs_txt"]], s.named[self.called["Fres_txt"]]
         use = named.get("Use 0.0015 pF")
         check(use is not None, f"no candidate 'Use 0.0015 pF' among {sorted(named)}")
@@ -385,6 +395,128 @@ class WindowTest:
         Reader.set_text(cs, "3.0")
         desktop.key("Return")
         self.checks.wait_for("Calculate after the design", s.calculated)
+
+    def start_again(self, s, what):
+        """Starts the program again; it must end at once with status 0."""
+        again = self.start(s.session, s.env)
+        try:
+            status = again.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            again.kill()
+            again.wait()
+            status = "none: it went on running"
+        self.checks(status == 0, f"started again {what}, the program "
+                    f"{how_it_ended(status) if isinstance(status, int) else status}")
+
+    def companions_come_forward(self, s):
+        """F2 and F3 in any of the program's windows bring a companion that
+        lacks the keyboard forward (covered, minimised by the window manager,
+        on another desktop) rather than close it; a second start brings the
+        window and both companions forward, in the order they stood, on the
+        user's desktop; the companions follow the window to another desktop."""
+        check, desktop, window = self.checks, s.desktop, s.window
+        desktop.key("F2")
+        view = desktop.another_window(window, "the view")
+        if not view or not check.wait_for("the view active", lambda: desktop.active() == view.id):
+            check(False, "F2 opens no active view")
+            return
+        desktop.key("F3")  # in the view
+        design = check.wait_for("the design window", lambda: next(
+            (w for w in desktop.program_windows() if w.id not in (window.id, view.id)), None))
+        if not design:
+            check(False, "F3 in the view opens no design window")
+            return
+        companions = {"the view": (view, "F2"), "the design window": (design, "F3")}
+        print(f"the window {window.id:#x}, the view {view.id:#x}, the design window {design.id:#x}")
+        for what, (companion, _) in companions.items():
+            allowed = check.wait_for(f"{what}'s allowed actions",
+                                     lambda: desktop.atoms(companion, "_NET_WM_ALLOWED_ACTIONS")) or set()
+            check("_NET_WM_ACTION_MINIMIZE" not in allowed, f"{what} offers minimising")
+
+        def forward(what, key):
+            companion = companions[what][0]
+            desktop.activate(window)
+            check.wait_for("the window active", lambda: desktop.active() == window.id)
+            desktop.key(key)
+            check(check.wait_for(f"{key} to bring {what} forward",
+                                 lambda: desktop.viewable(companion) and desktop.active() == companion.id),
+                  f"{key} in the window leaves {what} {'shown' if desktop.viewable(companion) else 'hidden'}, "
+                  f"the active window {desktop.active()}")
+
+        for what, (companion, key) in companions.items():
+            cover = desktop.cover(f"a cover over {what}")
+            forward(what, key)
+            check(desktop.above(companion, cover), f"{key} leaves {what} under the covering window")
+            cover.destroy()
+            desktop.d.flush()
+
+        # A second start: all three above what covers them, in their order.
+        ours = [w.id for w in (window, view, design)]
+
+        def order():
+            return [i for i in desktop.stacking() if i in ours]
+        before = order()
+        cover = desktop.cover("a cover over all three")
+        self.start_again(s, "over all three")
+        three = (window, view, design)
+        check(check.wait_for("all three above the cover", lambda: all(desktop.above(w, cover) for w in three)),
+              f"started again, the stacking is {desktop.stacking()}, the cover {cover.id}, the program's {ours}")
+        check(check.steady("the order of the three", order) == before,
+              f"started again, the program's windows stand {order()}, not {before}")
+        check(check.wait_for("the topmost active", lambda: desktop.active() == before[-1]),
+              f"started again, the active window is {desktop.active()}, not the topmost {before[-1]}")
+        cover.destroy()
+        desktop.d.flush()
+
+        # Minimised by the window manager anyway: F2 (F3) and a second start restore it.
+        for what, (companion, key) in companions.items():
+            for how in (key, "a second start"):
+                desktop.request_iconic(companion)
+                if not check.wait_for(f"{what} minimised", lambda: not desktop.viewable(companion), timeout=3,
+                                      required=False):
+                    print(f"under {self.wm} {what} is not minimised when a pager asks")
+                    continue
+                print(f"under {self.wm} {what}, minimised as a pager asks, is to come back by {how}")
+                if how == key:
+                    forward(what, key)
+                else:
+                    self.start_again(s, f"with {what} minimised")
+                    check(check.wait_for(f"{what} back", lambda: desktop.viewable(companion)),
+                          f"started again, {what} stays minimised")
+
+        # Another desktop: a second start there brings all three; the companions follow the window.
+        if desktop.desktops(2) < 2:
+            print(f"under {self.wm} there is no second desktop to start from")
+        elif not desktop.switch_desktop(1):
+            # (KWin refused it in some runs here.)
+            print(f"under {self.wm} a pager's request to go to desktop 1 was refused: not started from there")
+        elif self.wm == "kwin":
+            # Issue 35: KWin on X11 leaves the windows where they stand when
+            # asked to move them, and takes the user back there.
+            print("under kwin a second start from another desktop is not tried (issue 35)")
+            desktop.switch_desktop(0)
+        else:
+            self.start_again(s, "from another desktop")
+            for w, what in ((window, "the window"), (view, "the view"), (design, "the design window")):
+                check(check.wait_for(f"{what} on desktop 1", lambda: desktop.desktop_of(w) == 1 and
+                                     desktop.viewable(w)),
+                      f"started again from desktop 1, {what} is on desktop {desktop.desktop_of(w)}, the user on "
+                      f"{desktop.current_desktop()}")
+            desktop.move_to_desktop(window, 0)
+            for w, what in ((view, "the view"), (design, "the design window")):
+                check(check.wait_for(f"{what} following the window", lambda: desktop.desktop_of(w) == 0),
+                      f"the window moved to desktop 0, {what} stays on {desktop.desktop_of(w)}")
+            desktop.switch_desktop(0)
+        # Each closed where it has the keyboard, by its own key.
+        for what, (companion, key) in companions.items():
+            if desktop.active() != companion.id:
+                desktop.activate(companion)
+            check.wait_for(f"{what} with the keyboard",
+                           lambda: desktop.active() == companion.id and desktop.keyboard_in() == companion.id)
+            desktop.key(key)
+            check(check.wait_for(f"{what} closed", lambda: not desktop.viewable(companion)),
+                  f"{key} in {what}, which has the keyboard, does not close it")
+        self.give_back_the_keyboard(s, view, "the companions")
 
     def a_failure_message(self, s):
         """A failure: the message takes the keyboard, stays above the window and
@@ -496,7 +628,8 @@ class WindowTest:
                 return
             phases = [self.as_the_window_manager_sees_it, self.requests_leave_it_as_it_is,
                       self.as_a_screen_reader_sees_it, self.long_results_and_the_copy, self.the_longest_text,
-                      self.the_view_across_frequency, self.the_design_window, self.a_failure_message,
+                      self.the_view_across_frequency, self.the_design_window, self.companions_come_forward,
+                      self.a_failure_message,
                       self.a_huge_paste, self.started_again, self.closing_ends_the_program, self.without_a_session_bus]
             for phase in phases:
                 if not self.checks.run_phase(phase.__name__, phase, s):
@@ -551,13 +684,14 @@ class WindowTest:
 
     def high_contrast(self):
         """With GNOME's HighContrast theme named to X11 programs, the window is
-        black on white, and the boxes' borders keep 3:1."""
+        black on white, and the boxes' borders keep 3:1; a theme switched while
+        it runs is followed."""
         check = self.checks
         session = Session(window_manager=self.wm)
         app = None
         try:
             desktop = Desktop(session.display, self.checks)
-            desktop.publish_xsettings({"Net/ThemeName": "HighContrast"})
+            manager = desktop.publish_xsettings({"Net/ThemeName": "HighContrast"})
             app = self.start(session, dict(session.env, **self.platform))
             window = desktop.first_window("the window in high contrast", 60)
             if not window:
@@ -571,6 +705,16 @@ class WindowTest:
             middle = ls.y + ls.height // 2
             border = max(contrast(rows[middle][x], (255, 255, 255)) for x in (ls.x, ls.x + 1))
             check(border >= 3, f"in high contrast the box's border has {border:.2f}:1")
+            # The desktop switches its theme while the program runs: it follows.
+            for theme, background in (("HighContrastInverse", (0, 0, 0)), ("Adwaita", None)):
+                desktop.publish_xsettings({"Net/ThemeName": theme}, manager)
+
+                def corner():
+                    return desktop.pixels(window, Rect(3, 3, 1, 1))[0][0]
+                followed = self.checks.wait_for(
+                    f"the window in {theme}",
+                    lambda: corner() == background if background else corner() not in ((0, 0, 0), (255, 255, 255)))
+                check(followed, f"switched to {theme}, the window's background is {corner()}")
             self.end(desktop, app, window, "the window in high contrast")
         finally:
             self.finish(session, [app], " in high contrast")

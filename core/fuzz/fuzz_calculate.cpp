@@ -477,11 +477,48 @@ void check_design(const velmarin::DesignRequest& request) {
     const velmarin::DesignScreen screen = velmarin::design(request);
     // What cannot be read is quoted, "nan" among what may be typed.
     check(is_clean_utf8(screen.answer) && screen.answer.size() < 2000, "a malformed design answer", screen.answer);
-    if (screen.solved)
-        text_ok(screen.answer.substr(0, screen.answer.find(". Tolerance of ")), "a design answer that is not one");
+    if (screen.solved) text_ok(screen.answer, "a design answer that is not one");
+    for (const std::string& note : {screen.series_note, screen.nominal_only})
+        text_ok(note, "a design note that is not one");
+    // A refusal quotes what was typed, "nan" among it.
+    for (const std::string& problem : screen.tolerance_problems)
+        check(is_clean_utf8(problem) && problem.size() < 2000, "a malformed tolerance refusal", problem);
+    check(screen.nominal_only.empty() == (screen.tolerance_problems[0].empty() && screen.tolerance_problems[1].empty()),
+          "a refused tolerance the table does not own to", screen.nominal_only);
     check(!screen.answer.empty(), "a design without an answer");
     check(screen.solved || screen.candidates.empty(), "candidates without an answer");
+    // A margin kept in every corner asks no more of the part than at nominal values.
+    if (screen.worst && screen.worst->value && screen.solution.value)
+        check(request.goal == velmarin::Goal::inductive_from_fo ? *screen.worst->value >= *screen.solution.value
+                                                                : *screen.worst->value <= *screen.solution.value,
+              "a worst-case answer on the wrong side of the nominal one", screen.answer);
+    const bool margin_goal = velmarin::is_margin_goal(request.goal);
+    double margin = 0;
+    if (margin_goal && screen.solved) {
+        constexpr velmarin::Prefix none[] = {{"", 0}};
+        margin = *velmarin::read_quantity(request.margin, {"margin", "Margin (%)", "%", 0, none}).value;
+    }
+    int best = 0;
     for (const velmarin::Candidate& c : screen.candidates) {
+        best += c.best;
+        check(!c.best || c.meets, "a best candidate that misses the goal", c.use_label);
+        check(!c.other_kind || (request.goal == velmarin::Goal::effective && !c.meets),
+              "a candidate of the other kind where no kind was asked, or meeting the goal", c.use_label);
+        check(c.cells.size() == 2 || c.meets == (c.use_label.find(" (") == std::string::npos),
+              "a use label that hides a miss", c.use_label);
+        if (const auto& range = c.against_range) {
+            check(!((*range)[0].value > (*range)[1].value), "a range out of order", c.cells.back());
+            if (margin_goal)
+                check(c.meets == ((*range)[0].value >= margin), "a verdict not the worst corner's", c.use_label);
+        } else if (margin_goal && c.cells.size() > 2) {
+            check(c.meets == (c.against.value >= margin), "a nominal verdict not the candidate's", c.use_label);
+        }
+        const velmarin::WorstCase& w = c.worst_case;
+        if (c.cells.size() > 2 && w.complete) {
+            check(!(w.resonance.low > w.resonance.high), "a range of Fres out of order", c.cells[1]);
+            for (const velmarin::Range& x : w.reactance)
+                check(!(x.low > x.high), "a reactance range out of order", c.cells[1]);
+        }
         check(c.cells.size() == screen.columns.size() || c.cells.size() == 2, "a candidate of the wrong width");
         for (const std::string& cell : c.cells) text_ok(cell, "a candidate cell that is not one");
         for (const std::string& w : c.warnings) text_ok(w, "a warning that is not one");
@@ -489,8 +526,14 @@ void check_design(const velmarin::DesignRequest& request) {
         text_ok(c.description, "a candidate description that is not one");
         check(std::isfinite(c.value) && c.value > 0, "a candidate that is no part");
     }
+    check(best <= 1, "more than one best candidate");
     check(is_clean_utf8(screen.table.text, true), "a malformed design table", screen.table.text);
-    check(!shows_non_finite(screen.table.text), "a design table with a non-number", screen.table.text);
+    // What the copy quotes of a refused tolerance is the user's.
+    std::string table = screen.table.text;
+    for (const std::string& problem : screen.tolerance_problems)
+        if (!problem.empty())
+            for (std::size_t at; (at = table.find(problem)) != std::string::npos;) table.erase(at, problem.size());
+    check(!shows_non_finite(table), "a design table with a non-number", screen.table.text);
     fuzz::check_design_digits(request, screen);
 }
 
@@ -624,11 +667,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     velmarin::DesignRequest request;
     request.part = velmarin::Part(choice(0, 2));
-    request.goal = velmarin::Goal(choice(1, 4));
+    request.goal = velmarin::Goal(choice(1, 8));
     request.series = velmarin::Series(choice(2, 6));
     request.target_kind = velmarin::Kind(choice(3, 2));
     request.fo = texts[0];
     request.other = request.part == velmarin::Part::cs ? texts[1] : texts[2];
+    request.solved = request.part == velmarin::Part::cs ? texts[2] : texts[1];
     request.target = extras.given ? x[3] : texts[0];
     request.tolerance = x[4];
     request.other_tolerance = x[5];

@@ -297,6 +297,18 @@ void frequency_text(std::string_view t, const Exact& exact, const velmarin::Boun
     if (box) agrees_with_box(*p, *box, t.find("; the box's ") != std::string_view::npos, text);
 }
 
+// A net reactance as reactance_text writes it: its digits, its bound, or words.
+void reactance_held(std::string_view t, const Exact& exact, const velmarin::Bounded& stated, const std::string& d) {
+    if (t.starts_with("\u2248 0")) {
+        within(t, exact, "a reactance outside its bound", d);
+        holds_none(stated.value, stated.error, d);
+    } else if (!in_words(t, exact, stated, d)) {
+        const std::optional<Printed> x = read_si(t, "\u03A9", 0);
+        check(x.has_value(), "an unreadable reactance", d);
+        held(*x, exact, stated.value, stated.error, 4, "a reactance that the exact value does not hold", d);
+    }
+}
+
 void check_effective(const velmarin::Outcome& out, int k, const Reference& ref, const velmarin::Calculation* before) {
     const velmarin::Calculation& c = *out.calculation;
     const auto i = std::size_t(k);
@@ -312,15 +324,7 @@ void check_effective(const velmarin::Outcome& out, int k, const Reference& ref, 
     const std::size_t colon = t.find(": ");
     frequency_text(t.substr(0, colon), ref.harmonic[i], a.harmonic, 4, d);
     t.remove_prefix(colon + 2);
-    if (t.starts_with("\u2248 0")) {
-        within(t, ref.reactance[i], "a reactance outside its bound", d);
-        holds_none(a.reactance.value, a.reactance.error, d);
-    } else if (!in_words(t, ref.reactance[i], a.reactance, d)) {
-        const std::optional<Printed> x = read_si(t, "\u03A9", 0);
-        check(x.has_value(), "an unreadable reactance", d);
-        held(*x, ref.reactance[i], a.reactance.value, a.reactance.error, 4,
-             "a reactance that the exact value does not hold", d);
-    }
+    reactance_held(t, ref.reactance[i], a.reactance, d);
 
     // The value.
     line = line_of(d, 1);
@@ -510,22 +514,28 @@ void percent_cell(std::string_view t, const Exact& exact, const velmarin::Bounde
 void check_design_digits(const velmarin::DesignRequest& r, const velmarin::DesignScreen& screen) {
     if (!screen.solved) return;
     using velmarin::Goal, velmarin::Part;
-    const bool capacitive_goal = r.goal == Goal::capacitive_to_2fo || r.goal == Goal::capacitive_to_3fo;
+    const bool margin_goal = velmarin::is_margin_goal(r.goal);
+    const bool typed = r.goal == Goal::resonance || r.goal == Goal::effective;
+    const int n = r.goal == Goal::capacitive_to_2fo || r.goal == Goal::resonance_at_2fo   ? 2
+                  : r.goal == Goal::capacitive_to_3fo || r.goal == Goal::resonance_at_3fo ? 3
+                                                                                          : 1;
     const velmarin::Quantity& target_box = r.goal == Goal::resonance                     ? velmarin::frequency
                                            : r.target_kind == velmarin::Kind::capacitive ? velmarin::capacitance
                                                                                          : velmarin::inductance;
     const double fo = *velmarin::read_quantity(r.fo, velmarin::frequency).value;
     const double other =
         *velmarin::read_quantity(r.other, r.part == Part::cs ? velmarin::inductance : velmarin::capacitance).value;
-    const double target =
-        *velmarin::read_quantity(capacitive_goal ? r.margin : r.target, capacitive_goal ? margin_box : target_box)
-             .value;
+    const double target = margin_goal ? *velmarin::read_quantity(r.margin, margin_box).value
+                          : typed     ? *velmarin::read_quantity(r.target, target_box).value
+                                      : 0;
 
     // The exact part, from the goal's equation in long double.
     const L pi = velmarin::PI, o = other, t = target;
     L exact = 0;
     if (r.goal != Goal::effective) {
-        const L f = capacitive_goal ? (r.goal == Goal::capacitive_to_2fo ? 2 : 3) * L(fo) * (1 + t / 100) : t;
+        const L f = r.goal == Goal::resonance           ? t
+                    : r.goal == Goal::inductive_from_fo ? L(fo) * (1 - t / 100)
+                                                        : n * L(fo) * (margin_goal ? 1 + t / 100 : 1);
         exact = 1 / ((2 * pi * f) * (2 * pi * f) * L(0.001) * o);
     } else {
         const L a = (2 * pi * L(fo)) * (2 * pi * L(fo)) / 1000;
@@ -543,6 +553,27 @@ void check_design_digits(const velmarin::DesignRequest& r, const velmarin::Desig
         check(p.has_value(), "an unreadable answer", answer);
         held(*p, {exact, 16 * unit * std::fabs(exact)}, *screen.solution.value, screen.solution.error, 4,
              "an answer that the exact part does not hold", answer);
+    }
+    // The part that keeps the margin in every corner: the edge for the other
+    // part's worst corner, as computed, less the part's own tolerance.
+    if (screen.worst && screen.worst->value) {
+        const bool below = r.goal == Goal::inductive_from_fo;
+        const L corner = below ? screen.other_tolerance.low(other) : screen.other_tolerance.high(other);
+        const L f = n * L(fo) * (below ? 1 - t / 100 : 1 + t / 100);
+        const L edge = 1 / ((2 * pi * f) * (2 * pi * f) * L(0.001) * corner), a = screen.tolerance.amount;
+        const L worst = screen.tolerance.relative ? edge / (below ? 1 - a / 100 : 1 + a / 100)
+                        : below                   ? edge + a
+                                                  : edge - a;
+        const Exact w{worst, 16 * unit * (std::fabs(edge) + std::fabs(worst))};
+        std::string_view rest = answer;
+        rest.remove_prefix(std::min(rest.find(", ", rest.find("; with ")) + 2, rest.size()));
+        const velmarin::Bounded said{*screen.worst->value, screen.worst->error};
+        if (!in_words(rest, w, said, answer)) {
+            const std::optional<Printed> p = read_si(rest, cs ? "F" : "H", cs ? -12 : -9);
+            check(p.has_value(), "an unreadable answer in every corner", answer);
+            held(*p, w, said.value, said.error, 4, "an answer in every corner that the exact part does not hold",
+                 answer);
+        }
     }
 
     for (const velmarin::Candidate& cand : screen.candidates) {
@@ -590,20 +621,32 @@ void check_design_digits(const velmarin::DesignRequest& r, const velmarin::Desig
         }
         // Against the target, or the margin.
         Exact against;
-        if (r.goal == Goal::resonance) {
-            against = {(fres.value - t) / t * 100,
-                       fres.slack / t * 100 + 8 * unit * std::fabs(fres.value - t) / t * 100};
+        const L h = n * L(fo);
+        if (r.goal == Goal::resonance || (!typed && !margin_goal)) {
+            const L to = r.goal == Goal::resonance ? t : h;
+            against = {(fres.value - to) / to * 100,
+                       fres.slack / to * 100 + 8 * unit * std::fabs(fres.value - to) / to * 100};
         } else if (r.goal == Goal::effective) {
             const Reference ref = reference(c);
             if (c.effective[0] && c.effective[0]->kind == r.target_kind && std::isfinite(ref.effective[0].slack))
                 against = {(ref.effective[0].value - t) / t * 100,
                            (ref.effective[0].slack + 8 * unit * std::fabs(ref.effective[0].value - t)) / t * 100};
+        } else if (r.goal == Goal::inductive_from_fo) {
+            against = {(1 - fres.value / h) * 100, (fres.slack / h + 8 * unit) * 100};
         } else {
-            const L h = (r.goal == Goal::capacitive_to_2fo ? 2 : 3) * L(fo);
             against = {(fres.value / h - 1) * 100, (fres.slack / h + 8 * unit) * 100};
         }
-        if (r.goal == Goal::effective && !(c.effective[0] && c.effective[0]->kind == r.target_kind)) continue;
-        percent_cell(cand.cells[5], against, cand.against, cand.cells[5]);
+        // The net reactances, nominal.
+        const Reference candidate = reference(c);
+        for (int k = 0; k < 3; ++k)
+            if (c.effective[std::size_t(k)])
+                reactance_held(cand.cells[std::size_t(5 + k)], candidate.reactance[std::size_t(k)],
+                               velmarin::accuracy(c, k)->reactance, cand.cells[std::size_t(5 + k)]);
+        if (r.goal == Goal::effective && !(c.effective[0] && c.effective[0]->kind == r.target_kind)) {
+            check(cand.cells[8] == "other kind", "a candidate of the other kind with a per cent", cand.cells[8]);
+            continue;
+        }
+        percent_cell(cand.cells[8], against, cand.against, cand.cells[8]);
     }
 }
 

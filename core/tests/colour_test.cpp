@@ -59,6 +59,19 @@ TEST(MutedText, MovesTowardTheBackgroundAsFarAsFourAndAHalfToOneAllows) {
     EXPECT_EQ(muted_text({119, 119, 119}, white), (Rgb{119, 119, 119}));
 }
 
+// A warning stays red where red reads, and keeps 4.5:1 in every palette,
+// high-contrast and grey ones among them.
+TEST(WarningText, KeepsFourAndAHalfToOne) {
+    for (const auto& p : palettes) {
+        SCOPED_TRACE(p.name);
+        const Rgb w = warning_text(p.text, p.base);
+        EXPECT_GE(contrast(w, p.base), 4.5);
+    }
+    EXPECT_EQ(warning_text(black, white), (Rgb{192, 0, 0}));  // 6.5:1 as it stands
+    EXPECT_EQ(warning_text(white, black), (Rgb{255, 110, 110}));
+    EXPECT_GE(contrast(warning_text(black, black), black), 4.5);  // where the text itself does not read
+}
+
 TEST(VisibleLine, KeepsThreeToOneMovingAsLittleAsItTakes) {
     const struct {
         const char* name;

@@ -265,7 +265,7 @@ TEST(HeldDigits, DesignAgainstTheExactValues) {
     r.goal = Goal::effective;
     r.target = "3.0000000000000004";  // one step above Cs
     const DesignScreen cancelled = design(r);
-    EXPECT_EQ(cancelled.answer, "Ls = 3.462e-25 H");  // was 2.597e-25 H, from 1 - Cs / E
+    EXPECT_EQ(cancelled.answer, "Ls = 3.462e-16 nH");  // was 2.597e-25 H, from 1 - Cs / E
     EXPECT_TRUE(holds(number("3.462e-25", 9), 3.462268846e-16));
     EXPECT_FALSE(holds(number("2.597e-25", 9), 3.462268846e-16));
 
@@ -276,7 +276,7 @@ TEST(HeldDigits, DesignAgainstTheExactValues) {
     const DesignScreen one_step = design(r);
     ASSERT_EQ(one_step.candidates.size(), 4u);
     // Was "-1.184e-14 %"; exact -1.187496703e-14 %, inside the bound.
-    EXPECT_EQ(one_step.candidates[2].cells[5], "\u2248 0 % (within 5.7e-14 %)");
+    EXPECT_EQ(one_step.candidates[2].cells[8], "\u2248 0 % (within 5.7e-14 %)");
     EXPECT_FALSE(holds(number("-1.184e-14", 0), -1.187496703e-14));
     EXPECT_GE(5.7e-14, 1.187496703e-14);
 
@@ -290,7 +290,7 @@ TEST(HeldDigits, DesignAgainstTheExactValues) {
     tiny.target = "1e-311";
     const DesignScreen beyond = design(tiny);
     ASSERT_EQ(beyond.candidates.size(), 4u);
-    EXPECT_EQ(beyond.candidates[2].cells[5], "beyond range");  // was "+i.f00 %"
+    EXPECT_EQ(beyond.candidates[2].cells[8], "beyond range");  // was "+i.f00 %"
     EXPECT_EQ(beyond.table.text.find("inf"), std::string::npos);
 
     r.target = "5.7";

@@ -80,7 +80,22 @@ TEST(Readme, QuotedTextsAreTheCoresOwn) {
     request.fo = "3.8";
     request.other = "0.12";
     request.target = "3.8";
+    DesignRequest margin;
+    margin.goal = Goal::capacitive_to_3fo;
+    margin.fo = "1";
+    margin.other = "0.6";
+    margin.margin = "10";
+    margin.tolerance = "0.25 pF";
+    margin.other_tolerance = "10 %";
+    DesignRequest trap;
+    trap.goal = Goal::resonance_at_2fo;
+    trap.fo = "0.915";
+    trap.other = "2.2";
     const std::string quoted[] = {
+        design(margin).answer,
+        design(margin).candidates[2].use_label,
+        design(trap).answer,
+        read_tolerance("2", Part::ls).problem.substr(read_tolerance("2", Part::ls).problem.find("Enter")),
         harmonic_description(calculate(Inputs{0.433, 0.12, 3.0}), 1),
         resonance_description(defaults),
         effective_text(defaults, 1),

@@ -113,7 +113,7 @@ TEST(Session, IsTheDoorForTheCopyTheDesignAndTouchstone) {
     request.part = Part::ls;
     request.target = "3.8";
     const DesignScreen design = session.design(request);
-    EXPECT_EQ(design.answer, "Ls = 565.9 pH");
+    EXPECT_EQ(design.answer, "Ls = 0.5659 nH");
     ASSERT_EQ(design.candidates.size(), 4u);
     const Candidate& used = design.candidates[1];
     EXPECT_EQ(used.box_text, "0.56");

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Pastes what Copy all results gives into real spreadsheets, in English,
-German and French locales, and reads the cells back: every number a number,
-equal to the copied value, every unit and type a text, the Ω intact.
+"""Pastes what Copy all results and the design window's copy give into real
+spreadsheets, in English, German and French locales, and reads the cells
+back: every number a number, equal to the copied value, every unit and type
+a text, the Ω intact.
 
 LibreOffice Calc (headless) reads the HTML, as it takes it from the
 clipboard, and the text as its import does in that locale; Gnumeric's
@@ -106,9 +107,10 @@ with tempfile.TemporaryDirectory() as work:
         os.makedirs(folder)
         subprocess.run([dump, point, folder], check=True)
         profile = "file://" + os.path.join(work, "profile-" + name)
-        for run in ("complete", "failed"):
+        for run in ("complete", "failed", "design"):
             reference = reference_cells(os.path.join(folder, run + ".reference.txt"))
-            check("Net reactance (\u03a9)" in reference.values(), f"{name}: the reference lacks the Ω")
+            check(("\u03a9" if run == "design" else "Net reactance (\u03a9)") in reference.values(),
+                  f"{name}: the reference lacks the Ω")
             # Gnumeric, the HTML and the text.
             for source, options in ((run + ".html", []), (run + ".txt", ["--import-type=Gnumeric_stf:stf_csvtab"])):
                 out = os.path.join(folder, source + ".gnumeric")

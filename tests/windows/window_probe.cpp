@@ -377,10 +377,22 @@ int wmain(int argc, wchar_t** argv) {
                 process.dwProcessId, menu_key, {VK_UP, VK_UP, VK_UP}, L"Quantity\t",
                 menu_key ? "the Menu key in a box, then Up three times" : "Shift+F10 in a box, then Up three times");
         press({VK_F2});
-        if (wait_for({process.dwProcessId, nullptr, L"Velmarin: across frequency"})) {
+        if (const HWND view = wait_for({process.dwProcessId, nullptr, L"Velmarin: across frequency"})) {
             for (const bool menu_key : {false, true})
                 choose_from_menu(process.dwProcessId, menu_key, {VK_DOWN}, L"! Velmarin",
                                  menu_key ? "the Menu key in the view, then Down" : "Shift+F10 in the view, then Down");
+            // Nothing would bring a minimised view back: it offers no
+            // minimising. F2 in the window brings it forward; in the view,
+            // which then has the keyboard, F2 closes it.
+            check(!(GetWindowLongPtrW(view, GWL_STYLE) & WS_MINIMIZEBOX), "the view has a minimise box");
+            if (in_front(window, true)) {
+                press({VK_F2});
+                check(IsWindowVisible(view) && in_front(view, false),
+                      "F2 in the window did not bring the view forward");
+                press({VK_F2});
+                Sleep(300);
+                check(!IsWindowVisible(view), "F2 in the view did not close it");
+            } else check(false, "the window did not come to the foreground over the view");
         } else check(false, "F2 opened no view");
     } else check(false, "the window did not come to the foreground for the keyboard");
 
@@ -388,6 +400,7 @@ int wmain(int argc, wchar_t** argv) {
     if (failures == 0)
         std::printf(
             "PASS: the native window and its icon, brought forward when started again, a second one beside it, "
-            "the keyboard's context menus, and the Restart Manager and WM_CLOSE ending the program with status 0\n");
+            "the keyboard's context menus, the view brought forward and closed by F2, and the Restart Manager and "
+            "WM_CLOSE ending the program with status 0\n");
     return failures == 0 ? 0 : 1;
 }

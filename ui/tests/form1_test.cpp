@@ -19,6 +19,8 @@
 #include <windows.h>
 #endif
 
+#include "designwindow.h"
+#include "frequencyview.h"
 #include "window_fixture.h"
 
 namespace velmarin {
@@ -39,6 +41,61 @@ private slots:
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QVERIFY(form->testAttribute(Qt::WA_QuitOnClose));
+    }
+
+    // F2 and F3, and their entries in a box's menu, in any of the program's
+    // windows: a companion that is open without the keyboard comes forward
+    // with it; only in the companion itself does its key close it. (Covered,
+    // minimised and on another desktop: the X session tests.)
+    void companionKeysBringForwardBeforeClosing() {
+        // The window with the keyboard, as the program asks it (Qt's
+        // question of a window's own would count its owner's).
+        const auto active = [](QWidget* w) {
+            return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; });
+        };
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
+        QWidget* view = form->frequency_view();
+        QVERIFY(view && active(view));
+        // F3 in the view opens the design window; F2 there brings the view back.
+        QTest::keyClick(view, Qt::Key_F3);
+        QWidget* design = form->design_window();
+        QVERIFY(design && active(design));
+        QTest::keyClick(design, Qt::Key_F2);
+        QVERIFY(active(view));
+        QVERIFY(design->isVisible());
+        // From the main window, by key and by a box's menu, each comes forward.
+        form->activateWindow();
+        QVERIFY(active(form.get()));
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F3);
+        QVERIFY(active(design));
+        QVERIFY(view->isVisible());
+        form->activateWindow();
+        QVERIFY(active(form.get()));
+        std::unique_ptr<QMenu> menu(box("eff_txt")->make_context_menu());
+        for (QAction* a : menu->actions())
+            if (a->text() == "Show across frequency (F2)") a->trigger();
+        QVERIFY(active(view));
+        // In the companion that has the keyboard, its key closes it.
+        QTest::keyClick(view, Qt::Key_F2);
+        QTRY_VERIFY(!view->isVisible());
+        QVERIFY(active(design) || active(form.get()));
+        design->activateWindow();
+        QVERIFY(active(design));
+        QTest::keyClick(design, Qt::Key_F3);
+        QTRY_VERIFY(!design->isVisible());
+    }
+
+    // Neither companion offers minimising, which nothing out of the taskbar
+    // would undo.
+    void companionsOfferNoMinimising() {
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F3);
+        for (QWidget* companion :
+             {static_cast<QWidget*>(form->frequency_view()), static_cast<QWidget*>(form->design_window())}) {
+            QVERIFY(companion);
+            QVERIFY(!(companion->windowFlags() & Qt::WindowMinimizeButtonHint));
+            QVERIFY(companion->windowFlags() & Qt::WindowCloseButtonHint);
+        }
     }
 
     void calculationAndDesignAgreeOnNames() {

@@ -4,13 +4,17 @@
 // contrast measured in device pixels, and the view's drawing. What does
 // not depend on it is tested once, in the room it belongs to.
 #include <QAccessible>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTableView>
 
+#include "designwindow.h"
 #include "desktop_theme.h"
 #include "frequencyview.h"
 #include "picture.h"
@@ -247,6 +251,122 @@ private slots:
         for (int y = qRound((area.top() + 2) * ratio); y < qRound((area.top() + 40) * ratio); ++y)
             strongest = std::max(strongest, colour::contrast(shot.pixelColor(x, y), base));
         QVERIFY2(strongest >= 3.0, qPrintable(QString("the grid: %1:1 against %2").arg(strongest).arg(base.name())));
+    }
+
+    // Under GNOME's HighContrast and HighContrastInverse, as the program
+    // takes them: every control's edge keeps 3:1 against the window (the
+    // Calculate and "Use" buttons, the combo boxes, the design table's grid
+    // and headers), their texts 4.5:1, and a placeholder 4.5:1 but muted.
+    void controlsReadableInHighContrast_data() {
+        QTest::addColumn<bool>("inverse");
+        QTest::newRow("HighContrast") << false;
+        QTest::newRow("HighContrastInverse") << true;
+    }
+
+    void controlsReadableInHighContrast() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows gives Qt its high-contrast colours itself; these are the X11 desktops' themes");
+#endif
+        QFETCH(bool, inverse);
+        // As a desktop's change is taken. Qt tells the widgets of a new
+        // application palette itself only in the application's event loop,
+        // which a test does not run.
+        const auto take = [](desktop_theme::Contrast contrast) {
+            desktop_theme::take_contrast(contrast);
+            for (QWidget* w : QApplication::allWidgets()) {
+                QEvent changed(QEvent::ApplicationPaletteChange);
+                QApplication::sendEvent(w, &changed);
+            }
+        };
+        take(inverse ? desktop_theme::Contrast::high_inverse : desktop_theme::Contrast::high);
+        struct Usual {
+            decltype(take)& again;
+            ~Usual() { again(desktop_theme::Contrast::usual); }
+        } usual{take};
+        const QColor window = form->palette().color(QPalette::Window);
+        // Each side at its middle, the strongest of its three outermost device pixels.
+        const auto edges = [&](QWidget* w, const QString& what) {
+            const QImage image = w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            const int width = image.width(), height = image.height();
+            const struct {
+                QPoint at, inward;
+            } sides[] = {{{0, height / 2}, {1, 0}},
+                         {{width - 1, height / 2}, {-1, 0}},
+                         {{width / 2, 0}, {0, 1}},
+                         {{width / 2, height - 1}, {0, -1}}};
+            for (const auto& side : sides) {
+                double strongest = 1;
+                for (int i = 0; i < 3; ++i)
+                    strongest =
+                        std::max(strongest, colour::contrast(image.pixelColor(side.at + i * side.inward), window));
+                QVERIFY2(strongest >= 3.0, qPrintable(QString("%1's edge at %2,%3: %4:1 against %5")
+                                                          .arg(what)
+                                                          .arg(side.at.x())
+                                                          .arg(side.at.y())
+                                                          .arg(strongest)
+                                                          .arg(window.name())));
+            }
+        };
+        const auto said = [](QWidget* w, const QRect& where, const QColor& ground) {
+            return strongest_contrast(w->grab(where).toImage().convertToFormat(QImage::Format_ARGB32), ground);
+        };
+        const auto text = [&](QWidget* w, const QRect& where, const QColor& ground, const QString& what) {
+            const double ratio = said(w, where, ground);
+            QVERIFY2(ratio >= 4.5, qPrintable(QString("%1: %2:1 against %3").arg(what).arg(ratio).arg(ground.name())));
+        };
+        edges(calc(), "Calculate");
+        text(calc(), calc()->rect().adjusted(4, 4, -4, -4), calc()->palette().color(QPalette::Button),
+             "Calculate's text");
+        QTest::keyClick(box("Ls_txt"), Qt::Key_F3);
+        DesignWindow* design = form->design_window();
+        QVERIFY(design);
+        QTRY_VERIFY(design->isVisible());
+        const QList<QComboBox*> choices = design->findChildren<QComboBox*>();
+        QVERIFY(!choices.isEmpty());
+        for (QComboBox* c : choices)
+            if (c->isVisible()) {
+                edges(c, c->accessibleName());
+                text(c, c->rect().adjusted(4, 4, -20, -4), c->palette().color(QPalette::Button), c->accessibleName());
+            }
+        QVERIFY(!design->use_buttons().empty());
+        for (QPushButton* use : design->use_buttons()) {
+            edges(use, use->text());
+            text(use, use->rect().adjusted(4, 4, -4, -4), use->palette().color(QPalette::Button), use->text());
+        }
+        // The grid: the line under the first row, in its first column.
+        QTableView* table = design->table();
+        const QImage cells = table->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const qreal ratio = cells.devicePixelRatio();
+        const QColor base = table->palette().color(QPalette::Base);
+        const int x = qRound(table->columnWidth(0) / 2 * ratio);
+        const int below = qRound((table->rowViewportPosition(0) + table->rowHeight(0)) * ratio);
+        double grid = 1;
+        for (int y = below - 3; y <= below + 1; ++y)
+            if (y >= 0 && y < cells.height()) grid = std::max(grid, colour::contrast(cells.pixelColor(x, y), base));
+        QVERIFY2(grid >= 3.0, qPrintable(QString("the grid: %1:1 against %2").arg(grid).arg(base.name())));
+        // The header: a section's edge, and its text.
+        QHeaderView* header = table->horizontalHeader();
+        const QColor face = header->palette().color(QPalette::Button);
+        const QImage heading = header->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const int edge = qRound(header->sectionSize(0) * heading.devicePixelRatio());
+        double section = 1;
+        for (int dx = -3; dx <= 1; ++dx)
+            if (edge + dx >= 0 && edge + dx < heading.width())
+                section =
+                    std::max(section, colour::contrast(heading.pixelColor(edge + dx, heading.height() / 2), face));
+        QVERIFY2(section >= 3.0, qPrintable(QString("a header's edge: %1:1 against %2").arg(section).arg(face.name())));
+        text(header->viewport(), QRect(2, 2, header->sectionSize(0) - 4, header->height() - 4), face, "a header");
+        // A placeholder: readable, and muted beside the ink.
+        const QList<TextBox*> boxes = design->findChildren<TextBox*>();
+        const auto empty = std::find_if(boxes.begin(), boxes.end(), [](TextBox* t) {
+            return t->isVisible() && t->text().isEmpty() && !t->placeholderText().isEmpty();
+        });
+        QVERIFY(empty != boxes.end());
+        const QColor paper = (*empty)->palette().color(QPalette::Base);
+        const double placeholder = said(*empty, (*empty)->text_area(), paper);
+        QVERIFY2(placeholder >= 4.5, qPrintable(QString("a placeholder: %1:1").arg(placeholder)));
+        QVERIFY2(placeholder < 0.6 * colour::contrast((*empty)->palette().color(QPalette::Text), paper),
+                 qPrintable(QString("a placeholder at %1:1 looks like a typed text").arg(placeholder)));
     }
 
     // Results of every length, up to the longest the calculation writes: each

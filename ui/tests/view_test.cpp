@@ -62,7 +62,7 @@ private slots:
 
     // F2, or the entry in a box's context menu, opens the view beside the
     // window, apart from it, moving the window over to make room where it must
-    // and back afterwards; Esc or F2 closes it.
+    // and back afterwards; Esc closes it.
     void viewAcrossFrequencyOpensBesideAndCloses() {
         const QPoint home = form->geometry().topLeft();
         QTest::keyClick(box("Ls_txt"), Qt::Key_F2);
@@ -110,12 +110,14 @@ private slots:
         QTRY_VERIFY(!view->isVisible());
         // The window is back where it stood, if it moved to make room.
         QTRY_COMPARE(form->geometry().topLeft(), home);
-        // Again from a box's menu, and F2 in the view closes it.
+        // Again from a box's menu (F2 in the view, which has the keyboard,
+        // closes it: form1_test, where the keys of every window are).
+        QTRY_VERIFY(QApplication::activeWindow() == form.get());
         std::unique_ptr<QMenu> menu(box("eff_txt")->make_context_menu());
         for (QAction* a : menu->actions())
             if (a->text() == "Show across frequency (F2)") a->trigger();
         QTRY_VERIFY(view->isVisible());
-        QTest::keyClick(view, Qt::Key_F2);
+        view->close();
         QTRY_VERIFY(!view->isVisible());
     }
 
