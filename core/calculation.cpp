@@ -151,7 +151,6 @@ private:
 
 int step_of(const Stop& stop) {
     switch (stop.problem) {
-    case Problem::unreadable_input: return 1;
     case Problem::harmonic_too_large: return 2 + stop.harmonic;  // 3 for 2 Fo, 4 for 3 Fo
     case Problem::inductive_reactance_too_large: return 5;
     case Problem::frequency_zero:
@@ -172,7 +171,6 @@ int step_of(const Stop& stop) {
 
 Cause cause_of(Problem problem) {
     switch (problem) {
-    case Problem::unreadable_input: return Cause::unreadable_input;
     case Problem::frequency_zero:
     case Problem::frequency_times_cs_too_small:
     case Problem::ls_zero:

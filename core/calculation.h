@@ -31,7 +31,6 @@ struct Effective {
 
 // Why a run stopped, one value for each thing that can go wrong at each step.
 enum class Problem {
-    unreadable_input,                // step 1: a text that is no number of its box
     harmonic_too_large,              // steps 3 and 4
     inductive_reactance_too_large,   // step 5
     frequency_zero,                  // step 6: 1000 / (2 PI f Cs) with f = 0
@@ -49,14 +48,15 @@ enum class Problem {
 };
 
 // The kind of arithmetic failure behind a problem.
-enum class Cause { unreadable_input, division_by_zero, negative_square_root, overflow };
+enum class Cause { division_by_zero, negative_square_root, overflow };
 
 struct Stop {
     Problem problem;
     int harmonic = 0;  // 0, 1, 2 for Fo, 2 Fo, 3 Fo, where the problem is at one
 };
 
-// The step (1 to 10, in the order they run) a run stopped at, and the cause.
+// The step (2 to 10, in the order they run; the first reads the inputs) a
+// run stopped at, and the cause.
 int step_of(const Stop& stop);
 Cause cause_of(Problem problem);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "presentation.h"
 #include "text.h"
 
 namespace velmarin {
@@ -155,8 +156,11 @@ std::string usage_text() {
     return "Usage: velmarin [--new-window]\n"
            "       velmarin --help | --version\n"
            "\n"
-           "Resonance and effective values of a series LC circuit: Ls in nH, Cs in pF,\n"
-           "at Fo, 2 Fo and 3 Fo in GHz.\n"
+           "Resonance and effective values of a series LC circuit: Ls in " +
+           box_unit(inductance) + ", Cs in " + box_unit(capacitance) + ",\nat " + std::string(names_of(0).plain) +
+           ", " + std::string(names_of(1).plain) + " and " + std::string(names_of(2).plain) + " in " +
+           box_unit(frequency) +
+           ".\n"
            "\n"
            "Started while its window is open on the same display, velmarin brings that\n"
            "window to the front and ends.\n"

@@ -80,14 +80,15 @@ std::vector<double> values_around(Series series, Part part, double x) {
     return out;
 }
 
+// A part's box, and how its values are written: a capacitance's as a
+// capacitive value's, an inductance's as an inductive one's.
 struct PartUnit {
     const Quantity& quantity;
-    std::string_view unit;  // "pF", "nH"
-    int exponent;           // of the box unit
-    std::string_view base;  // "F", "H"
+    const KindWords& words;
 };
 PartUnit unit_of(Part p) {
-    return p == Part::cs ? PartUnit{capacitance, "pF", -12, "F"} : PartUnit{inductance, "nH", -9, "H"};
+    return p == Part::cs ? PartUnit{capacitance, words_of(Kind::capacitive)}
+                         : PartUnit{inductance, words_of(Kind::inductive)};
 }
 Part other_of(Part p) { return p == Part::cs ? Part::ls : Part::cs; }
 
@@ -141,20 +142,23 @@ std::string held_text(double value, double error, int exponent, std::string_view
 // The part in its box unit, the series' own, with the digits its bound
 // holds: "0.3341 nH" where the candidates are 0.3 and 0.4 nH.
 std::string part_text(double value, double error, const PartUnit& unit) {
-    const std::string u = " " + std::string(unit.unit);
+    const std::string u = " " + std::string(unit.words.unit);
     if (const int digits = digits_held(value, error)) return significant(value, digits) + u;
     if (!std::isfinite(std::fabs(value) + error)) return "not known to one digit";
     return interval_text(value - error, value + error) + u;
 }
 
-std::string kind_short(Kind k) { return k == Kind::capacitive ? " Cap" : " Ind"; }
-// Beside kind_short until the kinds' words have their one table.
-std::string kind_unit(Kind k) { return k == Kind::capacitive ? "pF" : "nH"; }
-
 // The design window's own boxes, read as the main window's are.
 constexpr Quantity target_frequency{"target", "Target resonance (GHz)", "Hz", 9, frequency_prefixes};
-constexpr Quantity target_capacitance{"target", "Target effective value (pF)", "F", -12, component_prefixes};
-constexpr Quantity target_inductance{"target", "Target effective value (nH)", "H", -9, component_prefixes};
+// A target effective value's box takes the unit of its kind's.
+const std::string target_capacitance_caption =
+    "Target effective value (" + std::string(words_of(Kind::capacitive).unit) + ")";
+const std::string target_inductance_caption =
+    "Target effective value (" + std::string(words_of(Kind::inductive).unit) + ")";
+const Quantity target_capacitance{"target", target_capacitance_caption, capacitance.base_unit, capacitance.box_exponent,
+                                  component_prefixes};
+const Quantity target_inductance{"target", target_inductance_caption, inductance.base_unit, inductance.box_exponent,
+                                 component_prefixes};
 constexpr Prefix no_prefix[] = {{"", 0}};
 constexpr Quantity margin_quantity{"margin", "Margin (%)", "%", 0, no_prefix};
 const Quantity& target_box(TargetQuantity q) {
@@ -202,7 +206,7 @@ TargetText target_after_switch(TargetQuantity before, TargetQuantity after, std:
     };
     if (after == TargetQuantity::frequency) return run.resonance ? typed(*run.resonance, "Fres", "GHz") : TargetText{};
     const Kind kind = after == TargetQuantity::capacitance ? Kind::capacitive : Kind::inductive;
-    const std::string unit = kind_unit(kind);
+    const std::string unit(words_of(kind).unit);
     if (run.effective[0] && run.effective[0]->kind == kind && run.effective[0]->value > 0)
         return typed(run.effective[0]->value, "the effective value at Fo", unit);
     return typed(kind == Kind::capacitive ? *c.value : *l.value, kind == Kind::capacitive ? "Cs" : "Ls", unit);
@@ -214,7 +218,7 @@ double rf_smallest(Part part) { return part == Part::cs ? 0.1 : 0.6; }
 
 std::string tolerance_caption(Part part) { return "Tolerance of " + std::string(part_names[std::size_t(part)]); }
 
-std::string tolerance_example(Part part) { return "none, or 0.1 " + std::string(unit_of(part).unit) + ", 2 %"; }
+std::string tolerance_example(Part part) { return "none, or 0.1 " + std::string(unit_of(part).words.unit) + ", 2 %"; }
 
 ToleranceReading read_tolerance(std::string_view text, Part part) {
     const std::string caption = tolerance_caption(part);
@@ -250,13 +254,14 @@ ToleranceReading read_tolerance(std::string_view text, Part part) {
         while (!number.empty() && (number.back() == ' ' || number.back() == '\t')) number.remove_suffix(1);
         const std::string n = printable(number);
         return {{},
-                caption + ": " + typed + " has no unit. Enter " + n + " % or " + n + " " + std::string(own.unit) + "."};
+                caption + ": " + typed + " has no unit. Enter " + n + " % or " + n + " " + std::string(own.words.unit) +
+                    "."};
     }
     if (!relative.value && !in_unit.value && read_quantity(t, foreign).value)
         return {{},
                 caption + ": " + typed + " is in a unit of " + std::string(part_names[std::size_t(other_of(part))]) +
                     "; a tolerance of " + std::string(part_names[std::size_t(part)]) + " is in " +
-                    std::string(own.unit) + " or %."};
+                    std::string(own.words.unit) + " or %."};
     const Reading& r = relative.value ? relative : in_unit;
     if (!r.value) return {{}, t.find('%') != std::string_view::npos ? relative.problem : in_unit.problem};
     if (*r.value < 0)
@@ -271,7 +276,7 @@ ToleranceReading read_tolerance(std::string_view text, Part part) {
 std::string series_name(Series series, Part part) {
     constexpr std::array<std::string_view, series_count - 1> names{"E6", "E12", "E24", "E48", "E96"};
     if (series != Series::rf_fine) return std::string(names[std::size_t(series)]);
-    const std::string unit(unit_of(part).unit);
+    const std::string unit(unit_of(part).words.unit);
     return (part == Part::cs ? "RF capacitors: " : "RF inductors: ") + full_precision(rf_smallest(part)) +
            "\u20139.9 " + unit + " in 0.1 " + unit + " steps, E24 above";
 }
@@ -314,20 +319,22 @@ Solution solve(Part part, Goal goal, double fo, double other, double target, Kin
     if (!(target > 0)) return {std::nullopt, "The design takes a positive effective value."};
     const Bounded w = exactly(2 * PI) * exactly(fo), a = w * w / exactly(1000);
     const bool capacitive = kind == Kind::capacitive;
-    const std::string unit = capacitive ? " pF" : " nH";
+    // The target's unit is its kind's, the other part's the other kind's.
+    const std::string unit = " " + std::string(words_of(kind).unit);
+    const std::string other_unit = " " + std::string(unit_of(other_of(part)).words.unit);
     if (part == Part::cs) {
         if (capacitive) return finite(t / (one + t * a * o));
         if (target >= other)
             return {std::nullopt, "No Cs gives an effective inductance of " + significant(target) + unit +
                                       ": a series Cs lowers the inductance below Ls (" + significant(other) +
-                                      " nH), never above it."};
+                                      other_unit + "), never above it."};
         return finite(one / (a * (o - t)));
     }
     if (!capacitive) return finite(t + one / (a * o));
     if (target <= other)
         return {std::nullopt, "No Ls gives an effective capacitance of " + significant(target) + unit +
-                                  ": a series Ls raises the capacitance above Cs (" + significant(other) +
-                                  " pF), never below it."};
+                                  ": a series Ls raises the capacitance above Cs (" + significant(other) + other_unit +
+                                  "), never below it."};
     // Ls = (1 - Cs / E) / (a Cs), written so that 1 - Cs / E, which cancels
     // where E is close to Cs, is never formed.
     return finite((t - o) / (a * o * t));
@@ -400,17 +407,17 @@ Table design_table(const DesignScreen& out, const DesignRequest& r, double fo, d
     using Row = std::vector<Cell>;
     const PartUnit unit = unit_of(r.part);
     const Part other_part = other_of(r.part);
-    const std::string part_name(part_names[std::size_t(r.part)]), part_unit(unit.unit);
+    const std::string part_name(part_names[std::size_t(r.part)]), part_unit(unit.words.unit);
     const auto tolerance_row = [&](Part p, const Tolerance& t, const std::string& problem) -> Row {
         if (!problem.empty()) return {tolerance_caption(p), "refused", "", problem};
         if (!(t.amount > 0)) return {tolerance_caption(p), "none", "", ""};
-        return {tolerance_caption(p), t.amount, t.relative ? "%" : std::string(unit_of(p).unit), ""};
+        return {tolerance_caption(p), t.amount, t.relative ? "%" : std::string(unit_of(p).words.unit), ""};
     };
     const bool margin_goal = is_margin_goal(r.goal);
     std::vector<Row> rows{
         {"Quantity", "Value", "Unit", "Note"},
         {"Fo", fo, "GHz", ""},
-        {std::string(part_names[std::size_t(other_part)]), other, std::string(unit_of(other_part).unit), ""},
+        {std::string(part_names[std::size_t(other_part)]), other, std::string(unit_of(other_part).words.unit), ""},
         tolerance_row(other_part, out.other_tolerance, out.tolerance_problems[1]),
         tolerance_row(r.part, out.tolerance, out.tolerance_problems[0]),
         {"Goal", std::string(goal_names[std::size_t(r.goal)]), "", ""},
@@ -434,10 +441,10 @@ Table design_table(const DesignScreen& out, const DesignRequest& r, double fo, d
     rows.push_back({});
 
     Row header{part_name, "Unit", "Fres", "Fres low", "Fres high", "Unit"};
-    for (const std::string_view h : harmonic_terms)
-        header.insert(header.end(), {"At " + std::string(h), "low", "high", "Unit", "Type"});
-    for (const std::string_view h : harmonic_terms)
-        header.insert(header.end(), {"X at " + std::string(h), "low", "high", "Unit"});
+    for (const HarmonicNames& h : harmonic_names)
+        header.insert(header.end(), {"At " + std::string(h.term), "low", "high", "Unit", "Type"});
+    for (const HarmonicNames& h : harmonic_names)
+        header.insert(header.end(), {"X at " + std::string(h.term), "low", "high", "Unit"});
     header.insert(header.end(),
                   {margin_goal ? "Margin" : "Against the target", "low", "high", "Unit", "Marks", "Warnings"});
     rows.push_back(header);
@@ -467,7 +474,7 @@ Table design_table(const DesignScreen& out, const DesignRequest& r, double fo, d
             row.push_back(e.value);
             const std::optional<Range>& er = wc.effective[k];
             ends(ranged && er, er ? er->low : 0, er ? er->high : 0);
-            row.insert(row.end(), {kind_unit(e.kind), kind_short(e.kind).substr(1)});
+            row.insert(row.end(), {std::string(words_of(e.kind).unit), std::string(words_of(e.kind).word)});
         }
         for (std::size_t k = 0; k < 3; ++k) {
             row.push_back((*c.net)[k]);
@@ -498,8 +505,8 @@ DesignScreen design(const DesignRequest& r) {
     const PartUnit unit = unit_of(r.part), other_unit = unit_of(other_of(r.part));
     const std::string part_name(part_names[std::size_t(r.part)]);
     out.columns = {part_name, "Fres"};
-    for (const std::string_view h : harmonic_terms) out.columns.push_back("At " + std::string(h));
-    for (const std::string_view h : harmonic_terms) out.columns.push_back("X at " + std::string(h));
+    for (const HarmonicNames& h : harmonic_names) out.columns.push_back("At " + std::string(h.term));
+    for (const HarmonicNames& h : harmonic_names) out.columns.push_back("X at " + std::string(h.term));
     out.columns.insert(out.columns.end(), {margin_goal ? "Margin" : "Against the target", "Marks", "Warnings"});
 
     const Reading fo = read_quantity(r.fo, frequency), other = read_quantity(r.other, other_unit.quantity);
@@ -546,7 +553,7 @@ DesignScreen design(const DesignRequest& r) {
         for (const auto& [t, p] : {std::pair{out.tolerance, r.part}, std::pair{out.other_tolerance, other_of(r.part)}})
             if (t.amount > 0)
                 with += (with.empty() ? "" : " and ") + std::string("\u00B1") + full_precision(t.amount) +
-                        (t.relative ? " %" : " " + std::string(unit_of(p).unit)) + " on " +
+                        (t.relative ? " %" : " " + std::string(unit_of(p).words.unit)) + " on " +
                         std::string(part_names[std::size_t(p)]);
         out.answer += "; with " + with + ", " +
                       (w.value ? part_text(*w.value, w.error, unit) + bound
@@ -560,7 +567,7 @@ DesignScreen design(const DesignRequest& r) {
     const double centre = out.worst && out.worst->value ? *out.worst->value : *exact.value;
     if (r.series == Series::rf_fine && centre < rf_smallest(r.part))
         out.series_note = "The answer lies below the smallest part of the series, " +
-                          full_precision(rf_smallest(r.part)) + " " + std::string(unit.unit) + ".";
+                          full_precision(rf_smallest(r.part)) + " " + std::string(unit.words.unit) + ".";
 
     // The main window's value, or none that any candidate equals.
     const double in_use = read_quantity(r.solved, unit.quantity).value.value_or(std::nan(""));
@@ -582,7 +589,7 @@ DesignScreen design(const DesignRequest& r) {
         cand.value = v;
         cand.in_use = v == in_use;
         cand.box_text = full_precision(v);
-        const std::string label = cand.box_text + " " + std::string(unit.unit);
+        const std::string label = cand.box_text + " " + std::string(unit.words.unit);
         cand.use_label = "Use " + label;
         // Each cell in one line, and as the window sets it out: the range
         // under the nominal value.
@@ -610,22 +617,21 @@ DesignScreen design(const DesignRequest& r) {
         for (int k = 0; k < 3; ++k) {
             const auto i = std::size_t(k);
             const Effective& e = *c.effective[i];
-            const bool cap = e.kind == Kind::capacitive;
+            const KindWords& kind = words_of(e.kind);
+            const std::string term(names_of(k).term);
             std::string effective_range;
             if (const std::optional<Range>& er = wc.effective[i]; toleranced && er)
-                effective_range = range(held_text(er->low, er->low_error, cap ? -12 : -9, cap ? "F" : "H"),
-                                        held_text(er->high, er->high_error, cap ? -12 : -9, cap ? "F" : "H"));
-            add_cell(effective_text(c, k) + kind_short(e.kind), effective_range);
-            cand.description += "; at " + std::string(harmonic_terms[i]) + " " + cand.cells.back();
+                effective_range = range(held_text(er->low, er->low_error, kind.exponent, kind.base),
+                                        held_text(er->high, er->high_error, kind.exponent, kind.base));
+            add_cell(effective_text(c, k) + " " + std::string(kind.word), effective_range);
+            cand.description += "; at " + term + " " + cand.cells.back();
             const double offset = accuracy(c, k)->offset.value;
             if (toleranced && wc.flips[i])
-                cand.warnings.push_back(std::string(harmonic_terms[i]) +
-                                        " can change between Cap and Ind within the tolerance");
+                cand.warnings.push_back(term + " can change between " + std::string(kind_words[0].word) + " and " +
+                                        std::string(kind_words[1].word) + " within the tolerance");
             else if (toleranced && wc.near_resonance[i])
-                cand.warnings.push_back(std::string(harmonic_terms[i]) +
-                                        " can come within 1 % of resonance within the tolerance");
-            else if (std::fabs(offset) < 0.01)
-                cand.warnings.push_back(std::string(harmonic_terms[i]) + " lies within 1 % of resonance");
+                cand.warnings.push_back(term + " can come within 1 % of resonance within the tolerance");
+            else if (std::fabs(offset) < 0.01) cand.warnings.push_back(term + " lies within 1 % of resonance");
             if (toleranced && !wc.complete && cand.warnings.empty())
                 cand.warnings.push_back("the tolerance reaches a part of 0 or less");
         }
@@ -635,7 +641,7 @@ DesignScreen design(const DesignRequest& r) {
                      ranged ? range(reactance_text({wc.reactance[i].low, wc.reactance[i].low_error}),
                                     reactance_text({wc.reactance[i].high, wc.reactance[i].high_error}))
                             : std::string());
-            cand.description += "; X at " + std::string(harmonic_terms[i]) + " " + cand.cells.back();
+            cand.description += "; X at " + std::string(names_of(k).term) + " " + cand.cells.back();
         }
 
         // The verdict: nominal, and over the tolerance from the corners'

@@ -10,6 +10,7 @@
 #include "accuracy.h"
 #include "calculation.h"
 #include "presentation.h"
+#include "words.h"
 
 namespace velmarin {
 
@@ -126,7 +127,7 @@ WorstCase worst_case(const Inputs& nominal, Part part, const Tolerance& solved, 
 struct DesignRequest {
     Part part = Part::cs;
     Goal goal = Goal::resonance;
-    std::string_view fo, other;  // the main window's Fo and the part not solved for
+    std::string_view fo, other;  // the main window's Fo and the part not solved for: the session's
     std::string_view solved;     // the main window's text of the part solved for, to mark the one in use
     std::string_view target;
     Kind target_kind = Kind::capacitive;  // for the effective goal
@@ -181,12 +182,14 @@ DesignScreen design(const DesignRequest& request);
 
 // The names the window's choices have, in the order of their enums.
 inline constexpr std::array<std::string_view, 2> part_names{"Cs", "Ls"};
-// The goals' names stand beside the harmonics' own (harmonic_terms) until
-// those have their one table.
-inline constexpr std::array<std::string_view, 8> goal_names{"Resonance at a frequency",   "Resonance at Fo",
-                                                            "Resonance at 2\u00B7Fo",     "Resonance at 3\u00B7Fo",
-                                                            "Effective value at Fo",      "Capacitive up to 2\u00B7Fo",
-                                                            "Capacitive up to 3\u00B7Fo", "Inductive from Fo"};
+inline const std::array<std::string, 8> goal_names{"Resonance at a frequency",
+                                                   "Resonance at " + std::string(names_of(0).term),
+                                                   "Resonance at " + std::string(names_of(1).term),
+                                                   "Resonance at " + std::string(names_of(2).term),
+                                                   "Effective value at " + std::string(names_of(0).term),
+                                                   "Capacitive up to " + std::string(names_of(1).term),
+                                                   "Capacitive up to " + std::string(names_of(2).term),
+                                                   "Inductive from " + std::string(names_of(0).term)};
 inline constexpr std::size_t series_count = 6;
 // What stands before a warning or a refusal where a window shows it in its
 // colour, so that colour is never its only mark.

@@ -54,8 +54,6 @@ std::vector<Tick> ticks(double lo, double hi, int exponent, std::string_view uni
     return out;
 }
 
-std::string kind_word(Kind kind) { return kind == Kind::capacitive ? ", capacitive" : ", inductive"; }
-
 // The read-out at harmonic k, from the calculation's own values and with
 // the digits they hold.
 std::string harmonic_read_out(const Calculation& c, int k) {
@@ -66,7 +64,7 @@ std::string harmonic_read_out(const Calculation& c, int k) {
                           : std::isfinite(a.reactance.error) ? "\u2248 0 \u03A9"
                                                              : "not known to one digit";
     std::string out = harmonic_text(c, k) + ", X = " + x + ", " + effective_text(c, k);
-    if (digits_held(a.effective.value, a.effective.error)) out += kind_word(c.effective[i]->kind);
+    if (digits_held(a.effective.value, a.effective.error)) out += kind_clause(c.effective[i]->kind);
     return out;
 }
 
@@ -98,8 +96,7 @@ Plot make_plot(const Calculation& c) {
     plot.inputs = c.inputs;
     const Inputs& in = c.inputs;
     const double f = in.frequency, fres = *c.resonance;
-    plot.inputs_text = "Fo " + full_precision(in.frequency) + " GHz, Ls " + full_precision(in.ls) + " nH, Cs " +
-                       full_precision(in.cs) + " pF";
+    plot.inputs_text = velmarin::inputs_text(in);
     if (!(f > 0)) {
         plot.description = "Nothing can be drawn: a logarithmic frequency axis needs a Fo above 0.";
         return plot;
@@ -142,7 +139,7 @@ Plot make_plot(const Calculation& c) {
         const std::string label = digits_held(a.effective.value, a.effective.error) ? effective_text(c, k)
                                   : std::fabs(a.offset.value) < 0.01                ? "at resonance"
                                                                                     : "not known to one digit";
-        const std::string name(harmonic_terms[i]);
+        const std::string name(names_of(k).term);
         plot.markers.push_back(
             {name, c.harmonic[i], (*c.net)[i], label, name + ": " + harmonic_read_out(c, k), c.effective[i]});
     }
@@ -158,8 +155,9 @@ Plot make_plot(const Calculation& c) {
     plot.x_ticks = ticks(plot.x_min, plot.x_max, 0, "\u03A9");
     plot.description =
         "The magnitude of the net reactance |X| in \u03A9 against frequency, both on logarithmic axes, from " +
-        tick_label(plot.f_min, 9, "Hz") + " to " + tick_label(plot.f_max, 9, "Hz") +
-        ": capacitive below the resonance at " + fres_text + ", inductive above it.";
+        tick_label(plot.f_min, 9, "Hz") + " to " + tick_label(plot.f_max, 9, "Hz") + ": " +
+        std::string(words_of(Kind::capacitive).adjective) + " below the resonance at " + fres_text + ", " +
+        std::string(words_of(Kind::inductive).adjective) + " above it.";
     return plot;
 }
 
@@ -175,11 +173,10 @@ std::string read_out(const Inputs& in, double ghz) {
     if (digits == 0) return out + "\u2248 0 \u03A9, at resonance";
     out += si_text(r.reactance.value, 0, "\u03A9", digits) + ", ";
     if (!std::isfinite(r.effective.value)) return out + "an effective value too large to compute";
-    const bool capacitive = r.kind == Kind::capacitive;
+    const KindWords& kind = words_of(r.kind);
     const int value_digits = digits_held(r.effective.value, r.effective.error);
     if (value_digits == 0) return out + "an effective value not known to one digit";
-    return out + si_text(r.effective.value, capacitive ? -12 : -9, capacitive ? "F" : "H", value_digits) +
-           kind_word(r.kind);
+    return out + si_text(r.effective.value, kind.exponent, kind.base, value_digits) + kind_clause(r.kind);
 }
 
 std::string marker_read_out(const Plot& plot, std::size_t marker) { return plot.markers[marker].read_out; }
@@ -196,8 +193,9 @@ std::string markers_table(const Plot& plot) {
     for (const Marker& m : plot.markers) {
         out += m.name + "\t" + full_precision(m.frequency) + "\t" + full_precision(m.reactance);
         if (m.effective) {
-            const bool capacitive = m.effective->kind == Kind::capacitive;
-            out += "\t" + full_precision(m.effective->value) + (capacitive ? "\tpF\tCap" : "\tnH\tInd");
+            const KindWords& kind = words_of(m.effective->kind);
+            out += "\t" + full_precision(m.effective->value) + "\t" + std::string(kind.unit) + "\t" +
+                   std::string(kind.word);
         } else {
             out += "\t\t\t";
         }

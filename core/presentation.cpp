@@ -10,10 +10,9 @@
 namespace velmarin {
 namespace {
 
-constexpr std::array<std::string_view, 3> harmonic_names{"Fo", "2 Fo", "3 Fo"};
-
-std::string_view unit_of(Kind kind) { return kind == Kind::capacitive ? " pF" : " nH"; }
-std::string_view word_of(Kind kind) { return kind == Kind::capacitive ? " Cap" : " Ind"; }
+// What follows the number in an effective value's box, and the type box's text: " pF", " Cap".
+std::string unit_suffix(Kind kind) { return " " + std::string(words_of(kind).unit); }
+std::string type_text(Kind kind) { return " " + std::string(words_of(kind).word); }
 
 // The number text without its two leading blanks: "3.16 pF".
 std::string trimmed_number(double value, std::string_view suffix = {}) { return number_text(value, suffix).substr(2); }
@@ -115,7 +114,7 @@ struct ValueText {
     bool known;
 };
 ValueText value_text(const Calculation& c, int k, const Accuracy& a) {
-    const bool capacitive = c.effective[std::size_t(k)]->kind == Kind::capacitive;
+    const KindWords& kind = words_of(c.effective[std::size_t(k)]->kind);
     const Bounded& e = a.effective;
     if (digits_held(e.value, e.error) == 0) {
         if (near_resonance(a) && std::isfinite(a.offset.error))
@@ -124,9 +123,9 @@ ValueText value_text(const Calculation& c, int k, const Accuracy& a) {
                     {},
                     false};
         if (!std::isfinite(std::fabs(e.value) + e.error)) return {"not known to one digit", {}, false};
-        return {held_si(e, capacitive ? -12 : -9, capacitive ? "F" : "H") + ", not known to one digit", {}, false};
+        return {held_si(e, kind.exponent, kind.base) + ", not known to one digit", {}, false};
     }
-    const BesideBox b = beside_box(e, capacitive ? -12 : -9, capacitive ? "F" : "H", capacitive ? "pF" : "nH");
+    const BesideBox b = beside_box(e, kind.exponent, kind.base, kind.unit);
     return {b.text, b.note, true};
 }
 
@@ -134,21 +133,19 @@ ValueText value_text(const Calculation& c, int k, const Accuracy& a) {
 // distance from 1 (from -1 for a negative Fo), which the plain ratio would
 // round away.
 std::string place_text(const Calculation& c, int k, const Accuracy& a) {
-    const bool capacitive = c.effective[std::size_t(k)]->kind == Kind::capacitive;
+    const Kind kind = c.effective[std::size_t(k)]->kind;
+    const bool capacitive = kind == Kind::capacitive;
     const bool negative = c.inputs.frequency < 0;
     const Bounded& o = a.offset;
     std::string side = capacitive ? ", below resonance" : ", above resonance";
     // Where the computed Fres errs more than the harmonic's distance from
     // the exact one, the calculation's side is not the exact one; say so.
+    const std::string taken = ", and the calculation takes it as " + std::string(words_of(kind).adjective) + ")";
     if (!negative && std::fabs(o.value) > o.error) {
-        if (capacitive && o.value > 0)
-            side = ", above resonance (the computed Fres lies above it, and the calculation takes it as capacitive)";
-        else if (!capacitive && o.value < 0)
-            side =
-                ", below resonance (the computed Fres lies at or below it, and the calculation takes it as "
-                "inductive)";
+        if (capacitive && o.value > 0) side = ", above resonance (the computed Fres lies above it" + taken;
+        else if (!capacitive && o.value < 0) side = ", below resonance (the computed Fres lies at or below it" + taken;
     }
-    const std::string term = std::string(harmonic_terms[std::size_t(k)]) + "/Fres = ";
+    const std::string term = std::string(names_of(k).term) + "/Fres = ";
     const std::string one = negative ? "-1" : "1";
     if (!(std::fabs(o.value) < 5e-4)) {
         const int digits = digits_held(a.ratio.value, a.ratio.error);
@@ -163,6 +160,27 @@ std::string place_text(const Calculation& c, int k, const Accuracy& a) {
 }
 
 }  // namespace
+
+std::string box_unit(const Quantity& q) { return std::string(si_prefix(q.box_exponent)) + std::string(q.base_unit); }
+
+std::string inputs_text(const Inputs& inputs) {
+    std::string out;
+    for (const InputName& n : input_names)
+        out += (out.empty() ? "" : ", ") + std::string(n.symbol) + " " + full_precision(inputs.*n.value) + " " +
+               box_unit(n.quantity);
+    return out;
+}
+
+std::string accessible_name(const ResultBox& box) {
+    const std::string at(names_of(box.harmonic).plain);
+    switch (box.holds) {
+    case Holds::harmonic: return "Harmonic " + at + " (GHz)";
+    case Holds::resonance: return "Resonant Freq (GHz)";
+    case Holds::effective: return "Effective value at " + at + " (" + either(&KindWords::unit) + ")";
+    case Holds::type: return "Type at " + at + " (" + either(&KindWords::word) + ")";
+    }
+    return {};
+}
 
 std::string reactance_text(const Bounded& x) {
     if (const int digits = digits_held(x.value, x.error)) return si_text(x.value, 0, "\u03A9", digits);
@@ -182,14 +200,13 @@ std::string effective_description(const Calculation& now, int k, const Calculati
     if (!acc || !now.resonance) return {};
     const Accuracy& a = *acc;
     const Effective& e = *now.effective[at];
-    const bool capacitive = e.kind == Kind::capacitive;
     const Bounded& x = a.reactance;
 
     std::string out = "Net reactance at " + held_si(a.harmonic, 9, "Hz") + ": " + reactance_text(x) + "\n";
 
     const ValueText value = value_text(now, k, a);
     out += value.text;
-    if (value.known) out += capacitive ? ", capacitive" : ", inductive";
+    if (value.known) out += kind_clause(e.kind);
     // Both parts negative: every reactance changes sign, and so does the value.
     if (now.inputs.ls < 0) out += " (Ls and Cs are negative, which reverses the sign of the reactance)";
     if (!value.note.empty()) out += "; " + value.note;
@@ -218,7 +235,7 @@ std::string effective_description(const Calculation& now, int k, const Calculati
         if (!then.known || !value.known) {
             // Nothing to compare with.
         } else if (was.kind != e.kind) {
-            out += was.kind == Kind::capacitive ? ", capacitive" : ", inductive";
+            out += kind_clause(was.kind);
         } else if (e.value == was.value) {
             out += ": no change";
         } else if (was.value != 0) {
@@ -261,7 +278,7 @@ std::string harmonic_text(const Calculation& c, int k) {
 std::string harmonic_description(const Calculation& c, int k) {
     if (k >= c.harmonics_known) return {};
     const BesideBox b = beside_box(harmonic(c, k), 9, "Hz", "GHz");
-    return std::string(harmonic_terms[std::size_t(k)]) + " = " + b.text + (b.note.empty() ? "" : "; " + b.note);
+    return std::string(names_of(k).term) + " = " + b.text + (b.note.empty() ? "" : "; " + b.note);
 }
 
 std::string summary(const Outcome& outcome) {
@@ -271,7 +288,7 @@ std::string summary(const Outcome& outcome) {
     for (std::size_t k = 0; k < 3; ++k) {
         const Effective& e = *c.effective[k];
         out += (k == 0 ? " At " : "; at ") + trimmed_number(c.harmonic[k]) + " GHz " +
-               trimmed_number(e.value, unit_of(e.kind)) + (e.kind == Kind::capacitive ? ", capacitive" : ", inductive");
+               trimmed_number(e.value, unit_suffix(e.kind)) + kind_clause(e.kind);
     }
     return out + ".";
 }
@@ -283,12 +300,14 @@ Table results_table(const Outcome& outcome, const Shown& shown, std::string_view
     if (!outcome.failure && c && c->effective[2]) {
         for (std::size_t k = 0; k < 3; ++k) {
             const Effective& e = *c->effective[k];
-            rows.push_back({std::string(harmonic_names[k]), c->harmonic[k], (*c->net)[k], e.value,
-                            std::string(unit_of(e.kind).substr(1)), std::string(word_of(e.kind).substr(1)), ""});
+            rows.push_back({std::string(harmonic_names[k].plain), c->harmonic[k], (*c->net)[k], e.value,
+                            std::string(words_of(e.kind).unit), std::string(words_of(e.kind).word), ""});
         }
         rows.push_back({"Fres", *c->resonance, "", *c->resonance, "GHz", "", ""});
     } else {
-        // What the boxes show: a number with any unit after it, or a text.
+        // What the boxes show: a number, read as the input boxes read one and
+        // in its box's unit (an effective value's the kind's whose unit it
+        // carries), or a text.
         struct Shown_cell {
             Cell value;
             std::string unit;
@@ -299,15 +318,21 @@ Table results_table(const Outcome& outcome, const Shown& shown, std::string_view
             std::string text = shown.texts[i];
             const std::size_t first = text.find_first_not_of(' ');
             text = first == std::string::npos ? std::string() : text.substr(first);
-            const std::size_t blank = text.find(' ');
-            const std::string number = text.substr(0, blank),
-                              unit = blank == std::string::npos ? "" : text.substr(blank + 1);
-            double v = 0;
-            const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), v);
-            const bool is_number = !number.empty() && error == std::errc() && end == number.data() + number.size() &&
-                                   unit.find(' ') == std::string::npos;
-            return Shown_cell{is_number ? Cell(v) : Cell(text), is_number ? unit : "",
-                              !text.empty() && shown.earlier[i]};
+            Shown_cell out{Cell(text), "", !text.empty() && shown.earlier[i]};
+            const auto take = [&](const Reading& r, std::string unit) {
+                if (!r.value) return false;
+                out.value = Cell(*r.value);
+                out.unit = std::move(unit);
+                return true;
+            };
+            if (holds == Holds::harmonic || holds == Holds::resonance) take(read_quantity(text, frequency), "");
+            if (holds != Holds::effective) return out;
+            const Reading as_capacitance = read_quantity(text, capacitance),
+                          as_inductance = read_quantity(text, inductance);
+            // A number that both read carries no unit: no kind to give it.
+            if (as_capacitance.value && as_inductance.value) take(as_capacitance, "");
+            else if (!take(as_capacitance, box_unit(capacitance))) take(as_inductance, box_unit(inductance));
+            return out;
         };
         const auto note = [](std::initializer_list<std::pair<const Shown_cell*, const char*>> cells) {
             std::string which;
@@ -323,16 +348,16 @@ Table results_table(const Outcome& outcome, const Shown& shown, std::string_view
         };
         for (int k = 0; k < 3; ++k) {
             const Shown_cell f = cell(Holds::harmonic, k), v = cell(Holds::effective, k), t = cell(Holds::type, k);
-            rows.push_back({std::string(harmonic_names[std::size_t(k)]), f.value, "", v.value, v.unit, t.value,
+            rows.push_back({std::string(names_of(k).plain), f.value, "", v.value, v.unit, t.value,
                             note({{&f, "frequency"}, {&v, "value"}, {&t, "type"}})});
         }
         const Shown_cell r = cell(Holds::resonance, 0);
         rows.push_back({"Fres", r.value, "", r.value, "GHz", "", note({{&r, "frequency"}})});
     }
     if (c) {
-        rows.push_back({"Input Fo", "", "", c->inputs.frequency, "GHz", "", ""});
-        rows.push_back({"Input Ls", "", "", c->inputs.ls, "nH", "", ""});
-        rows.push_back({"Input Cs", "", "", c->inputs.cs, "pF", "", ""});
+        for (const InputName& n : input_names)
+            rows.push_back(
+                {"Input " + std::string(n.symbol), "", "", c->inputs.*n.value, box_unit(n.quantity), "", ""});
     }
     if (outcome.failure) rows.push_back({"Message", outcome.failure->message, "", "", "", "", ""});
     return make_table(rows, decimal);
@@ -378,27 +403,24 @@ std::vector<Write> box_texts(const Calculation& c) {
     std::vector<Write> writes;
     writes.reserve(result_boxes.size());
     const auto write = [&](Holds holds, int k, std::string&& text) {
-        writes.push_back(Write{result_boxes[box_index(holds, k)].name, std::move(text)});
+        writes.push_back(Write{box_index(holds, k), std::move(text)});
     };
     for (int k = 0; k < c.harmonics_known; ++k) write(Holds::harmonic, k, number_text(c.harmonic[std::size_t(k)]));
     if (c.resonance) write(Holds::resonance, 0, number_text(*c.resonance));
     for (int k = 0; k < 3; ++k) {
         const std::optional<Effective>& e = c.effective[std::size_t(k)];
         if (!e) break;
-        write(Holds::effective, k, number_text(e->value, unit_of(e->kind)));
-        write(Holds::type, k, std::string(word_of(e->kind)));
+        write(Holds::effective, k, number_text(e->value, unit_suffix(e->kind)));
+        write(Holds::type, k, type_text(e->kind));
     }
     return writes;
 }
 
 std::string failure_message(const Stop& stop) {
     const std::string F(frequency.caption), L(inductance.caption), C(capacitance.caption);
-    const std::string at(harmonic_names[static_cast<std::size_t>(stop.harmonic)]);
+    const std::string at(names_of(stop.harmonic).plain);
     const std::string resonance = "The resonant frequency cannot be computed because ";
     switch (stop.problem) {
-    case Problem::unreadable_input:
-        // The reading says what is wrong with the text; see calculate_texts().
-        return "The input cannot be read.";
     case Problem::harmonic_too_large: return at + " is too large to compute. Enter a smaller " + F + ".";
     case Problem::inductive_reactance_too_large:
         return "The inductive reactance is too large to compute. Enter a smaller " + F + " or " + L + ".";
@@ -441,7 +463,8 @@ Outcome calculate_texts(std::string_view freq, std::string_view ls, std::string_
         const Reading& r = readings[i];
         if (!r.value) {
             Outcome out;
-            out.failure = Failure{1, Cause::unreadable_input, Problem::unreadable_input, r.problem};
+            // The reading says what is wrong with the text.
+            out.failure = Failure{1, std::nullopt, std::nullopt, r.problem};
             return out;
         }
     }

@@ -11,6 +11,7 @@
 #include "calculation.h"
 #include "number.h"
 #include "quantity.h"
+#include "words.h"
 
 namespace velmarin {
 
@@ -21,32 +22,50 @@ namespace velmarin {
 // What a result box holds.
 enum class Holds { harmonic, resonance, effective, type };
 
-// The harmonics as a ratio, a marker or a warning names them: "2·Fo".
-inline constexpr std::array<std::string_view, 3> harmonic_terms{"Fo", "2\u00B7Fo", "3\u00B7Fo"};
-
-// One of the ten result boxes: its control name, what it holds (and for
-// which harmonic, 0 to 2), its unit and its name for screen readers.
+// One of the ten result boxes: its control name, and what it holds (and
+// for which harmonic, 0 to 2).
 struct ResultBox {
     std::string_view name;
     Holds holds;
     int harmonic;
-    std::string_view unit;
-    std::string_view accessible_name;
 };
 
 // The result boxes, in the order the command writes them.
 inline constexpr std::array<ResultBox, 10> result_boxes{{
-    {"fo_txt", Holds::harmonic, 0, "GHz", "Harmonic Fo (GHz)"},
-    {"fo2_txt", Holds::harmonic, 1, "GHz", "Harmonic 2 Fo (GHz)"},
-    {"fo3_txt", Holds::harmonic, 2, "GHz", "Harmonic 3 Fo (GHz)"},
-    {"Fres_txt", Holds::resonance, 0, "GHz", "Resonant Freq (GHz)"},
-    {"eff_txt", Holds::effective, 0, "pF or nH", "Effective value at Fo (pF or nH)"},
-    {"LC_txt", Holds::type, 0, "Cap or Ind", "Type at Fo (Cap or Ind)"},
-    {"eff2_txt", Holds::effective, 1, "pF or nH", "Effective value at 2 Fo (pF or nH)"},
-    {"LC2_txt", Holds::type, 1, "Cap or Ind", "Type at 2 Fo (Cap or Ind)"},
-    {"eff3_txt", Holds::effective, 2, "pF or nH", "Effective value at 3 Fo (pF or nH)"},
-    {"LC3_txt", Holds::type, 2, "Cap or Ind", "Type at 3 Fo (Cap or Ind)"},
+    {"fo_txt", Holds::harmonic, 0},
+    {"fo2_txt", Holds::harmonic, 1},
+    {"fo3_txt", Holds::harmonic, 2},
+    {"Fres_txt", Holds::resonance, 0},
+    {"eff_txt", Holds::effective, 0},
+    {"LC_txt", Holds::type, 0},
+    {"eff2_txt", Holds::effective, 1},
+    {"LC2_txt", Holds::type, 1},
+    {"eff3_txt", Holds::effective, 2},
+    {"LC3_txt", Holds::type, 2},
 }};
+
+// The three inputs as the texts that name them write them, in the order of
+// Inputs: a symbol, its box's quantity and where Inputs holds it.
+struct InputName {
+    std::string_view symbol;
+    const Quantity& quantity;
+    double Inputs::*value;
+};
+inline constexpr std::array<InputName, 3> input_names{{
+    {"Fo", frequency, &Inputs::frequency},
+    {"Ls", inductance, &Inputs::ls},
+    {"Cs", capacitance, &Inputs::cs},
+}};
+
+// A box's own unit: "GHz", "nH", "pF".
+std::string box_unit(const Quantity& quantity);
+
+// The inputs as read, at full precision: "Fo 1.9 GHz, Ls 0.12 nH, Cs 3 pF".
+std::string inputs_text(const Inputs& inputs);
+
+// A result box's name for screen readers, with its unit: "Effective value
+// at 2 Fo (pF or nH)".
+std::string accessible_name(const ResultBox& box);
 
 // The position in result_boxes of the box that holds this.
 constexpr std::size_t box_index(Holds holds, int harmonic = 0) {
@@ -56,18 +75,18 @@ constexpr std::size_t box_index(Holds holds, int harmonic = 0) {
     return result_boxes.size();
 }
 
-// One box receiving its whole new text.
+// One box receiving its whole new text; the box by its place in result_boxes.
 struct Write {
-    std::string_view box;
+    std::size_t box;
     std::string text;
     bool operator==(const Write&) const = default;
 };
 
 struct Failure {
-    int step;  // 1 to 10, in the order the command runs them
-    Cause cause;
-    Problem problem;
-    std::string message;  // a sentence saying what could not be computed and what to change
+    int step;                        // 1 to 10, in the order the command runs them
+    std::optional<Cause> cause;      // none at step 1, where an input could not be read
+    std::optional<Problem> problem;  // likewise
+    std::string message;             // a sentence saying what could not be computed and what to change
 };
 
 struct Outcome {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "words.h"
+
 namespace velmarin {
 
 // A unit prefix and its power of ten. Aliases (a second spelling of the same
@@ -40,8 +42,11 @@ inline constexpr Prefix component_prefixes[] = {
 inline constexpr Prefix no_prefixes[] = {{"", 0}};
 
 inline constexpr Quantity frequency{"freq_txt", "Freq (GHz)", "Hz", 9, frequency_prefixes};
-inline constexpr Quantity inductance{"Ls_txt", "Ls (nH)", "H", -9, component_prefixes};
-inline constexpr Quantity capacitance{"Cs_txt", "Cs (pF)", "F", -12, component_prefixes};
+// A part's box takes its values in the unit its kind's effective value is written in.
+inline constexpr Quantity inductance{"Ls_txt", "Ls (nH)", words_of(Kind::inductive).base,
+                                     words_of(Kind::inductive).exponent, component_prefixes};
+inline constexpr Quantity capacitance{"Cs_txt", "Cs (pF)", words_of(Kind::capacitive).base,
+                                      words_of(Kind::capacitive).exponent, component_prefixes};
 
 // The outcome of reading one input text: a value, or a sentence for the user
 // that names the box and says what is wrong.

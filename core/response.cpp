@@ -189,7 +189,7 @@ std::optional<std::array<Response, 4>> responses(const Calculation& c, const Los
     for (std::size_t k = 0; k < 3; ++k) {
         const Bounded x = accuracy(c, int(k))->reactance;
         out[k] = respond(r, x, mounting, z0);
-        out[k].name = harmonic_terms[k];
+        out[k].name = harmonic_names[k].term;
         out[k].frequency = c.harmonic[k];
     }
     Response& at = out[3];

@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "design.h"
 #include "plot.h"
 #include "presentation.h"
+#include "touchstone.h"
 
 namespace velmarin {
 
@@ -31,38 +33,74 @@ struct ViewScreen {
 
 // Everything the windows show after a run, and nothing they decide.
 struct Screen {
-    std::array<BoxScreen, result_boxes.size()> boxes;  // in result_boxes order
-    std::string summary;                               // one sentence for a screen reader
-    std::optional<std::string> message;                // the failure, to be shown
-    std::optional<ViewScreen> view;                    // when asked for: the view is open
+    std::array<std::optional<std::string>, input_names.size()> inputs;  // an input's new text, where the session set it
+    std::array<BoxScreen, result_boxes.size()> boxes;                   // in result_boxes order
+    std::string summary;                                                // one sentence for a screen reader
+    std::optional<std::string> message;                                 // the failure, to be shown
+    std::optional<ViewScreen> view;                                     // when asked for: the view is open
 };
 
-// The runs that matter to what is shown, kept in memory only: the last one
-// (for the copy), the last that completed (for the view) and the last that
-// reached an effective value (for what a box held before). Each Calculate
-// becomes a Screen.
+// The one door to the core for the windows: it keeps what the boxes show
+// (the inputs as typed, the results as written or as the user typed over
+// them) and the runs that matter, in memory only: the last one (for the
+// copy), the last that completed (for the view) and the last that reached
+// an effective value (for what a box held before). Each Calculate, and each
+// part used from the design, becomes a Screen.
 class Session {
 public:
-    // One Calculate on the three input texts; `with_view` also gives what
-    // the view draws after it.
+    // What an input box holds now, by its place in input_names, as typed.
+    void type_input(std::size_t input, std::string text);
+    // What a result box holds now, where the user typed over it.
+    void type_result(std::size_t box, std::string text);
+    const std::string& input(std::size_t input) const { return inputs_[input]; }
+    // Whether the user typed into a result box since the session last wrote it.
+    bool typed(std::size_t box) const { return typed_[box]; }
+
+    // One Calculate on the input texts as they stand; `with_view` also gives
+    // what the view draws after it.
+    Screen calculate(bool with_view = false);
+    // The three texts typed, then Calculate.
     Screen run(std::string_view freq, std::string_view ls, std::string_view cs, bool with_view = false);
 
     // The view: the last completed run; before any run has completed, the
-    // run of the texts as they stand, if they calculate (at first the
-    // defaults), or a plot that says why there is nothing to draw.
-    ViewScreen view(std::string_view freq, std::string_view ls, std::string_view cs);
+    // run of the texts as they stand when first drawn, if they calculate (at
+    // first the defaults), or a plot that says why there is nothing to draw.
+    ViewScreen view();
 
-    // All results as a table, for the copy; `shown` is what the boxes show,
-    // `decimal` the user's decimal separator.
-    Table table(const Shown& shown, std::string_view decimal = ".") const;
+    // All results as a table, for the copy, from what the boxes show;
+    // `decimal` is the user's decimal separator.
+    Table copy(std::string_view decimal = ".") const;
+
+    // Design from a target on the inputs as they stand: `request` gives the
+    // window's own choices and texts, the session the main window's Fo and
+    // the part not solved for.
+    DesignScreen design(DesignRequest request) const;
+    // The design's target box after its goal changed from one quantity to
+    // another, starting from these inputs where the quantity changed.
+    TargetText design_target(TargetQuantity before, TargetQuantity after, std::string_view text) const;
+    // "Use": the part takes the candidate's value, and Calculate runs.
+    Screen use(Part part, const Candidate& candidate, bool with_view = false);
+
+    // What the view draws as a Touchstone two-port in `z0`, from its inputs
+    // over the view's frequencies; empty where it draws nothing.
+    std::string touchstone(std::string_view version, double z0) const;
+    // The same inputs' branch with its losses, mounted so, over a chosen
+    // sweep (touchstone.h); empty where the view draws nothing.
+    std::string touchstone(std::string_view version, double z0, const Sweep& sweep, const Losses& losses = {},
+                           Mounting mounting = Mounting::series) const;
 
 private:
-    Outcome last_;
-    std::optional<Calculation> completed_;
-    std::optional<Calculation> previous_;
-    bool last_failed_ = false;
+    std::array<std::string, input_names.size()> inputs_;
+    Shown shown_;
+    std::array<bool, result_boxes.size()> typed_{};
     // Which boxes hold a result the session wrote, for the stale marks.
     std::array<bool, result_boxes.size()> holding_{};
+    Outcome last_;
+    std::optional<Calculation> completed_;  // the last run that completed
+    std::optional<Calculation> drawn_;      // what the view draws: the completed run, or the first that calculated
+    std::optional<Calculation> previous_;
+    bool last_failed_ = false;
+    const std::optional<Calculation>& drawn() const;
 };
 
 }  // namespace velmarin

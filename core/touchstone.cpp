@@ -12,14 +12,12 @@
 #include <vector>
 
 #include "number.h"
+#include "presentation.h"
 #include "response.h"
 #include "text.h"
 
 namespace velmarin {
 namespace {
-
-// The harmonics as a file's comment names them, in ASCII.
-constexpr std::array<std::string_view, 3> harmonic_words{"Fo", "2 Fo", "3 Fo"};
 
 // A data line's usual length, to reserve the file's room at once.
 constexpr std::size_t line_size = 180;
@@ -41,8 +39,10 @@ std::string touchstone(const Plot& plot, std::string_view version, double z0) {
     for (const Marker& m : plot.markers) x[m.frequency] = m.reactance;
 
     std::string out = "! Velmarin " + std::string(version) + ": a series Ls and Cs between port 1 and port 2\n";
-    out += "! Ls " + full_precision(plot.inputs.ls) + " nH, Cs " + full_precision(plot.inputs.cs) + " pF, Fo " +
-           full_precision(plot.inputs.frequency) + " GHz; the frequencies hold Fo, 2 Fo, 3 Fo and Fres\n";
+    out += "! " + inputs_text(plot.inputs) + "; the frequencies hold";
+    for (const HarmonicNames& h : harmonic_names) out += " " + std::string(h.plain) + ",";
+    out.back() = ' ';
+    out += "and Fres\n";
     out += "# GHz S RI R " + full_precision(z0) + "\n";
     for (const auto& [f, reactance] : x)
         append_line(out, f,
@@ -62,7 +62,7 @@ std::string touchstone(const Inputs& inputs, const Losses& losses, Mounting moun
 
     std::vector<std::string_view> within;
     for (std::size_t k = 0; k < 3; ++k)
-        if (c.harmonic[k] >= sweep.start && c.harmonic[k] <= sweep.stop) within.push_back(harmonic_words[k]);
+        if (c.harmonic[k] >= sweep.start && c.harmonic[k] <= sweep.stop) within.push_back(harmonic_names[k].plain);
     if (*c.resonance >= sweep.start && *c.resonance <= sweep.stop) within.push_back("Fres");
     std::string marked;
     for (std::size_t i = 0; i < within.size(); ++i)
@@ -71,8 +71,7 @@ std::string touchstone(const Inputs& inputs, const Losses& losses, Mounting moun
     std::string out = "! Velmarin " + std::string(version) + ": " + model_text(losses, inputs.ls) + "\n";
     out += mounting == Mounting::series ? "! in series between port 1 and port 2\n"
                                         : "! from the line between port 1 and port 2 to ground\n";
-    out += "! Ls " + full_precision(inputs.ls) + " nH, Cs " + full_precision(inputs.cs) + " pF, Fo " +
-           full_precision(inputs.frequency) + " GHz\n";
+    out += "! " + inputs_text(inputs) + "\n";
     out += "! " + std::to_string(sweep.points) + " points from " + full_precision(sweep.start) + " to " +
            full_precision(sweep.stop) + " GHz, " + (sweep.spacing == Spacing::logarithmic ? "logarithmic" : "linear") +
            (marked.empty() ? std::string() : ", and " + marked + " among them") + "\n";

@@ -38,8 +38,8 @@ const QKeyCombination copy_key(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_
 
 std::string text_of(const QLineEdit* box) { return utf8(box->text()); }
 
-template <std::size_t N>
-QComboBox* choices(const std::array<std::string_view, N>& names, const QString& accessible, QWidget* parent) {
+template <typename Names>
+QComboBox* choices(const Names& names, const QString& accessible, QWidget* parent) {
     auto* box = new QComboBox(parent);
     for (const std::string_view n : names) box->addItem(qstring(n));
     box->setAccessibleName(accessible);
@@ -71,9 +71,8 @@ QWidget* with_note(QWidget* box, QLabel* note, Qt::Orientation along) {
 
 }  // namespace
 
-DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts,
-                           std::function<void(Part, const std::string&)> use)
-    : CompanionWindow(owner), main_texts_(std::move(main_texts)), use_(std::move(use)) {
+DesignWindow::DesignWindow(QWidget* owner, Design design, Use use, Target target)
+    : CompanionWindow(owner), design_(std::move(design)), use_(std::move(use)), target_after_(std::move(target)) {
     setWindowTitle(window_title(u"design"));
 
     // Two forms side by side, so that the table has the height.
@@ -82,7 +81,8 @@ DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts
     part_ = choices(part_names, QStringLiteral("Solve for"), this);
     goal_ = choices(goal_names, QStringLiteral("Goal"), this);
     kind_ = new QComboBox(this);
-    kind_->addItems({QStringLiteral("a capacitance (pF)"), QStringLiteral("an inductance (nH)")});
+    kind_->addItems({"a capacitance (" + qstring(words_of(Kind::capacitive).unit) + ")",
+                     "an inductance (" + qstring(words_of(Kind::inductive).unit) + ")"});
     kind_->setAccessibleName(QStringLiteral("Kind of effective value"));
     series_ = new QComboBox(this);
     for (std::size_t i = 0; i < series_count; ++i) series_->addItem(qstring(series_name(Series(i), Part::cs)));
@@ -164,9 +164,7 @@ DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts
                 [this, t](qsizetype length) { report_refused(this, t->accessibleName(), length); });
     }
     // The target starts from the main window, as a switch of goal would.
-    const MainTexts main = main_texts_();
-    const TargetText first =
-        target_after_switch(TargetQuantity::none, target_quantity_, {}, main.freq, main.ls, main.cs);
+    const TargetText first = target_after_(TargetQuantity::none, target_quantity_, {});
     {
         const QSignalBlocker quiet(target_);
         target_->setText(qstring(first.text));
@@ -178,8 +176,7 @@ DesignWindow::DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts
 void DesignWindow::switch_target() {
     const TargetQuantity now =
         target_quantity(Goal(goal_->currentIndex()), kind_->currentIndex() == 0 ? Kind::capacitive : Kind::inductive);
-    const MainTexts main = main_texts_();
-    const TargetText t = target_after_switch(target_quantity_, now, text_of(target_), main.freq, main.ls, main.cs);
+    const TargetText t = target_after_(target_quantity_, now, text_of(target_));
     if (now != TargetQuantity::none) {
         target_quantity_ = now;
         target_note_ = t.note;
@@ -190,7 +187,6 @@ void DesignWindow::switch_target() {
 }
 
 void DesignWindow::refresh() {
-    const MainTexts main = main_texts_();
     DesignRequest r;
     r.part = Part(part_->currentIndex());
     r.goal = Goal(goal_->currentIndex());
@@ -198,16 +194,13 @@ void DesignWindow::refresh() {
     r.series = Series(series_->currentIndex());
     const std::string target = text_of(target_), margin = text_of(margin_), tolerance = text_of(tolerance_),
                       other_tolerance = text_of(other_tolerance_);
-    r.fo = main.freq;
-    r.other = r.part == Part::cs ? main.ls : main.cs;
-    r.solved = r.part == Part::cs ? main.cs : main.ls;
     r.target = target;
     r.margin = margin;
     r.tolerance = tolerance;
     r.other_tolerance = other_tolerance;
     const std::string decimal = utf8(QLocale().decimalPoint());
     r.decimal = decimal;
-    screen_ = design(r);
+    screen_ = design_(r);
 
     const bool margin_goal = is_margin_goal(r.goal);
     const bool typed_target = !margin_goal && target_quantity(r.goal, r.target_kind) != TargetQuantity::none;
@@ -346,7 +339,7 @@ void DesignWindow::fit_to_contents() {
 
 void DesignWindow::use_row(int row) {
     if (row < 0 || row >= int(screen_.candidates.size())) return;
-    use_(Part(part_->currentIndex()), screen_.candidates[std::size_t(row)].box_text);
+    use_(Part(part_->currentIndex()), screen_.candidates[std::size_t(row)]);
 }
 
 void DesignWindow::copy_table() {

@@ -21,17 +21,16 @@ class TextBox;
 // Design from a target: the part that gives what is asked, the values that
 // can be bought nearest it and what their tolerance does, and a button on
 // each to use it. A window of its own beside the main one; it renders what
-// the core's design gives and changes the main window only through `use`.
+// `design` gives for its choices and changes the main window only through
+// `use`.
 class DesignWindow : public CompanionWindow {
     Q_OBJECT
 
 public:
-    // The main window's texts the design reads: Fo, Ls and Cs.
-    struct MainTexts {
-        std::string freq, ls, cs;
-    };
-    DesignWindow(QWidget* owner, std::function<MainTexts()> main_texts,
-                 std::function<void(Part, const std::string&)> use);
+    using Design = std::function<DesignScreen(const DesignRequest&)>;
+    using Use = std::function<void(Part, const Candidate&)>;
+    using Target = std::function<TargetText(TargetQuantity before, TargetQuantity after, std::string_view text)>;
+    DesignWindow(QWidget* owner, Design design, Use use, Target target);
 
     // Reads the main window and its own controls again, and shows the result.
     void refresh();
@@ -61,8 +60,9 @@ private:
     // A note, shown where it says something; a warning in its colour.
     void show_note(QLabel* note, const std::string& text, bool warning);
 
-    std::function<MainTexts()> main_texts_;
-    std::function<void(Part, const std::string&)> use_;
+    Design design_;
+    Use use_;
+    Target target_after_;
     QComboBox *part_, *goal_, *kind_, *series_;
     TextBox *target_, *margin_, *tolerance_, *other_tolerance_;
     QLabel *answer_, *tolerance_label_, *other_tolerance_label_, *series_note_, *notes_;

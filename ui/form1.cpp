@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
@@ -28,8 +29,6 @@
 namespace velmarin {
 
 namespace {
-
-std::string text_of(const QLineEdit* box) { return utf8(box->text()); }
 
 // Screen readers are to see the window as what it is, a frame; a plain
 // QWidget would be shown as a filler.
@@ -64,11 +63,16 @@ Form1::Form1(QWidget* parent) : QWidget(parent), tool_window(this), ui(std::make
         icon.addPixmap(QPixmap::fromImage(qimage_of(*image)));
     setWindowIcon(icon);
 
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        inputs[i] = findChild<TextBox*>(qstring(input_names[i].quantity.box));
+        Q_ASSERT_X(inputs[i], "Form1", "the stored design lacks an input box");
+    }
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         outputs[i] = findChild<TextBox*>(qstring(result_boxes[i].name));
         Q_ASSERT_X(outputs[i], "Form1", "the stored design lacks a result box");
-        outputs[i]->setAccessibleName(qstring(result_boxes[i].accessible_name));
+        outputs[i]->setAccessibleName(qstring(accessible_name(result_boxes[i])));
     }
+    follow_boxes();
     for (TextBox* box : findChildren<TextBox*>())
         connect(box, &TextBox::refused, this, [this, box](qsizetype length) {
             message->show(refused_title(), refused_message(box->accessibleName(), length));
@@ -100,15 +104,22 @@ QAction* Form1::window_action(const QString& text, const QString& name, const QK
     return action;
 }
 
-void Form1::calc_clicked() {
-    render(session.run(text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt), bool(frequency_view_)));
+void Form1::follow_boxes() {
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        session.type_input(i, utf8(inputs[i]->text()));
+        connect(inputs[i], &QLineEdit::textChanged, this,
+                [this, i](const QString& text) { session.type_input(i, utf8(text)); });
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        connect(outputs[i], &QLineEdit::textChanged, this,
+                [this, i](const QString& text) { session.type_result(i, utf8(text)); });
 }
 
-ViewScreen Form1::view_screen() {
-    return session.view(text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt));
-}
+void Form1::calc_clicked() { render(session.calculate(bool(frequency_view_))); }
 
 void Form1::render(const Screen& screen) {
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        if (screen.inputs[i]) inputs[i]->setText(qstring(*screen.inputs[i]));
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const BoxScreen& b = screen.boxes[i];
         if (b.text) outputs[i]->setText(qstring(*b.text));
@@ -126,11 +137,12 @@ void Form1::render(const Screen& screen) {
 void Form1::toggle_frequency_view() {
     if (frequency_view_ && frequency_view_->answer_key()) return;
     if (!frequency_view_) {
-        frequency_view_ = std::make_unique<FrequencyView>(this);
+        frequency_view_ = std::make_unique<FrequencyView>(
+            this, [this](double z0) { return session.touchstone(utf8(QCoreApplication::applicationVersion()), z0); });
         // F2 and F3 are the program's keys in every window of it.
         frequency_view_->addActions({across_frequency, from_a_target});
     }
-    frequency_view_->show_screen(view_screen());
+    frequency_view_->show_screen(session.view());
     places->open_beside(frequency_view_.get());
 }
 
@@ -138,18 +150,16 @@ void Form1::toggle_design_window() {
     if (design_window_ && design_window_->answer_key()) return;
     if (!design_window_) {
         design_window_ = std::make_unique<DesignWindow>(
-            this,
-            [this] {
-                return DesignWindow::MainTexts{text_of(ui->freq_txt), text_of(ui->Ls_txt), text_of(ui->Cs_txt)};
+            this, [this](const DesignRequest& request) { return session.design(request); },
+            [this](Part part, const Candidate& candidate) {
+                render(session.use(part, candidate, bool(frequency_view_)));
             },
-            [this](Part part, const std::string& text) {
-                // As if typed into the box, and Calculate pressed.
-                (part == Part::cs ? ui->Cs_txt : ui->Ls_txt)->setText(qstring(text));
-                calc_clicked();
+            [this](TargetQuantity before, TargetQuantity after, std::string_view text) {
+                return session.design_target(before, after, text);
             });
         design_window_->addActions({across_frequency, from_a_target});
         // It follows the inputs it reads.
-        for (QLineEdit* box : {ui->freq_txt, ui->Ls_txt, ui->Cs_txt})
+        for (QLineEdit* box : inputs)
             connect(box, &QLineEdit::textChanged, design_window_.get(), [this] {
                 if (design_window_->isVisible()) design_window_->refresh();
             });
@@ -159,13 +169,8 @@ void Form1::toggle_design_window() {
 }
 
 void Form1::copy_all_results() {
-    Shown shown;
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        shown.texts[i] = utf8(outputs[i]->text());
-        shown.earlier[i] = outputs[i]->is_stale();
-    }
     // Numbers as a spreadsheet of the user's locale reads them from text.
-    const Table table = session.table(shown, utf8(QLocale().decimalPoint()));
+    const Table table = session.copy(utf8(QLocale().decimalPoint()));
     auto* data = new QMimeData;
     data->setText(qstring(table.text));
     data->setHtml(qstring(table.html));

@@ -43,10 +43,11 @@ private:
     // What a click on Calculate does: one run of the calculation on the three
     // input texts, its writes applied to the boxes in order.
     void calc_clicked();
+    // Where the user's typing goes: each box's text, as the session keeps it.
+    void follow_boxes();
     // An action of the whole window, with its key, named for tests and tools.
     QAction* window_action(const QString& text, const QString& name, const QKeySequence& key, void (Form1::*slot)());
     void render(const Screen& screen);
-    ViewScreen view_screen();
     // Puts every result on the clipboard as a table, as text and as HTML.
     void copy_all_results();
     // Opens the view across frequency beside the window, or brings it
@@ -58,7 +59,9 @@ private:
     // First, so that its questions to the X server overlap building the rest.
     ToolWindow tool_window;
     std::unique_ptr<Ui::Form1> ui;
-    // The result boxes, in the calculation's writing order.
+    // The input boxes, in input_names order, and the result boxes, in the
+    // calculation's writing order.
+    std::array<TextBox*, input_names.size()> inputs{};
     std::array<TextBox*, result_boxes.size()> outputs{};
     WindowPlaces* places = nullptr;
     FailureMessage* message = nullptr;
@@ -68,7 +71,7 @@ private:
     // Made when first opened, so that start-up does none of its work.
     std::unique_ptr<FrequencyView> frequency_view_;
     std::unique_ptr<DesignWindow> design_window_;
-    // The runs that matter to what the window and the view show.
+    // What the boxes show and the runs that matter: every window's door to the core.
     Session session;
 };
 

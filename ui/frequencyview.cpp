@@ -3,7 +3,6 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -21,7 +20,6 @@
 #include "keys.h"
 #include "qcolour.h"
 #include "qstring.h"
-#include "touchstone.h"
 #include "view_accessibility.h"
 #include "view_export.h"
 #include "window_system.h"
@@ -43,10 +41,8 @@ QColor pick(bool dark, bool capacitive) {
 
 }  // namespace
 
-FrequencyView::FrequencyView(QWidget* owner)
-    : CompanionWindow(owner), touchstone_(new TouchstoneExport(this, [this](double z0) {
-          return qstring(velmarin::touchstone(plot_, utf8(QCoreApplication::applicationVersion()), z0));
-      })) {
+FrequencyView::FrequencyView(QWidget* owner, std::function<std::string(double z0)> touchstone)
+    : CompanionWindow(owner), touchstone_(new TouchstoneExport(this, std::move(touchstone))) {
     install_view_accessibility();
     setWindowTitle(window_title(u"across frequency"));
     setMinimumSize(480, 300);
@@ -262,8 +258,8 @@ void FrequencyView::paint_legend(QPainter& p) const {
     // At the top right, above the plot.
     const QFontMetrics m(font());
     int x = plot_area().right();
-    for (const auto& [word, kind] :
-         {std::pair{QStringLiteral("Ind"), Kind::inductive}, std::pair{QStringLiteral("Cap"), Kind::capacitive}}) {
+    for (const Kind kind : {Kind::inductive, Kind::capacitive}) {
+        const QString word = qstring(words_of(kind).word);
         const int w = m.horizontalAdvance(word);
         x -= w;
         p.setPen(palette().color(QPalette::Text));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +24,9 @@ class FrequencyView : public CompanionWindow {
 
 public:
     // Beside `owner`, the main window, which gets the keyboard back when
-    // the view closes.
-    explicit FrequencyView(QWidget* owner);
+    // the view closes; `touchstone` gives what it draws as Touchstone in a
+    // reference impedance.
+    FrequencyView(QWidget* owner, std::function<std::string(double z0)> touchstone);
 
     // Draws what the session gives it.
     void show_screen(ViewScreen screen);

@@ -48,14 +48,7 @@ public:
     explicit Fetch(std::string_view selection) : c_(x11::connect(nullptr)) {
         if (xcb_connection_has_error(c_)) return;
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        const std::array<std::string_view, 4> names{selection, "UTF8_STRING", "INCR", "_VELMARIN_PASTED"};
-        std::array<xcb_intern_atom_cookie_t, 4> cookies{};
-        for (std::size_t i = 0; i < names.size(); ++i)
-            cookies[i] = xcb_intern_atom(c_, 0, std::uint16_t(names[i].size()), names[i].data());
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c_, cookies[i], nullptr));
-            atoms_[i] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        }
+        atoms_ = x11::Atoms<4>(c_, {selection, "UTF8_STRING", "INCR", "_VELMARIN_PASTED"}).get();
         window_ = xcb_generate_id(c_);
         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(c_, 0, window_, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,

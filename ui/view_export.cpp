@@ -20,16 +20,17 @@
 
 namespace velmarin {
 
-TouchstoneExport::TouchstoneExport(QWidget* view, std::function<QString(double z0)> text)
+TouchstoneExport::TouchstoneExport(QWidget* view, std::function<std::string(double z0)> text)
     : QObject(view), view_(view), text_(std::move(text)) {}
 
 void TouchstoneExport::copy() const {
-    const QString t = text(50);
-    if (!t.isEmpty()) QGuiApplication::clipboard()->setText(t);
+    const std::string t = text(50);
+    if (!t.empty()) QGuiApplication::clipboard()->setText(qstring(t));
 }
 
 bool TouchstoneExport::save(const QString& path, double z0, QString* error) const {
-    const QByteArray bytes = text(z0).toUtf8();
+    const std::string t = text(z0);
+    const QByteArray bytes(t.data(), qsizetype(t.size()));
     const QString why =
         bytes.isEmpty() ? QStringLiteral("there is nothing drawn to save.") : write_whole_file(path, bytes);
     if (error) *error = why;
@@ -37,7 +38,7 @@ bool TouchstoneExport::save(const QString& path, double z0, QString* error) cons
 }
 
 void TouchstoneExport::ask_to_save() {
-    if (text(50).isEmpty()) return;
+    if (text(50).empty()) return;
     // The usual file dialog, with a box for the reference impedance: Qt's
     // own, as a desktop's native one takes no box of a program's.
     auto* dialog = new QFileDialog(view_, QStringLiteral("Save as Touchstone"), QString(),

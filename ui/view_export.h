@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -19,9 +20,9 @@ class TouchstoneExport : public QObject {
 public:
     // Over `view`; `text` gives the Touchstone text for a reference
     // impedance, empty where there is nothing to give.
-    TouchstoneExport(QWidget* view, std::function<QString(double z0)> text);
+    TouchstoneExport(QWidget* view, std::function<std::string(double z0)> text);
 
-    QString text(double z0) const { return text_(z0); }
+    std::string text(double z0) const { return text_(z0); }
     // Puts the text for 50 Ω on the clipboard.
     void copy() const;
     // Writes the text for z0 to `path`; false, with why, if it was not.
@@ -31,7 +32,7 @@ public:
 
 private:
     QWidget* view_;
-    std::function<QString(double z0)> text_;
+    std::function<std::string(double z0)> text_;
 };
 
 }  // namespace velmarin

@@ -154,9 +154,10 @@ void check_outcome(const velmarin::Outcome& out, const velmarin::Calculation* be
     check(out.writes.size() <= 10, "more than ten writes");
     for (std::size_t i = 0; i < out.writes.size(); ++i) {
         const velmarin::Write& w = out.writes[i];
-        check(w.box == velmarin::result_boxes[i].name, "a box out of the writing order", w.box);
-        const bool type_box = w.box.starts_with("LC");
-        const bool effective_box = w.box.starts_with("eff");
+        const std::string_view name = velmarin::result_boxes[i].name;
+        check(w.box == i, "a box out of the writing order", name);
+        const bool type_box = name.starts_with("LC");
+        const bool effective_box = name.starts_with("eff");
         if (type_box) check(w.text == " Cap" || w.text == " Ind", "a type that is neither Cap nor Ind", w.text);
         else if (effective_box)
             check(is_number_text(w.text, " pF") || is_number_text(w.text, " nH"), "a malformed effective value",

@@ -260,9 +260,9 @@ void agrees_with_box(const Printed& p, const std::string& box, bool noted, const
 }
 
 std::string box_text(const velmarin::Outcome& out, velmarin::Holds holds, int k) {
-    const std::string_view name = velmarin::result_boxes[velmarin::box_index(holds, k)].name;
+    const std::size_t box = velmarin::box_index(holds, k);
     for (const velmarin::Write& w : out.writes)
-        if (w.box == name) return w.text;
+        if (w.box == box) return w.text;
     return {};
 }
 

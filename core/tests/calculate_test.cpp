@@ -13,9 +13,16 @@
 namespace velmarin {
 
 // Readable failure output for the tables below.
-void PrintTo(const Write& w, std::ostream* os) { *os << w.box << "=\"" << w.text << '"'; }
+void PrintTo(const Write& w, std::ostream* os) { *os << result_boxes[w.box].name << "=\"" << w.text << '"'; }
 
 namespace {
+
+// A write as the tables below name its box.
+Write named(std::string_view box, std::string text) {
+    std::size_t i = 0;
+    while (result_boxes[i].name != box) ++i;
+    return {i, std::move(text)};
+}
 
 struct RunCase {
     const char* name;
@@ -23,14 +30,14 @@ struct RunCase {
     const char* ls;
     const char* cs;
     std::vector<Write> writes;
-    int failing_step;  // 0 when the run goes to its end
-    Cause cause = Cause::overflow;
+    int failing_step;                              // 0 when the run goes to its end
+    std::optional<Cause> cause = Cause::overflow;  // none where an input is unreadable
     // The message the user reads: it must name the input to change.
     const char* message = nullptr;
 };
 
 std::vector<Write> harmonics(const char* f1, const char* f2, const char* f3) {
-    return {{"fo_txt", f1}, {"fo2_txt", f2}, {"fo3_txt", f3}};
+    return {named("fo_txt", f1), named("fo2_txt", f2), named("fo3_txt", f3)};
 }
 
 std::vector<Write> operator+(std::vector<Write> a, const std::vector<Write>& b) {
@@ -40,8 +47,8 @@ std::vector<Write> operator+(std::vector<Write> a, const std::vector<Write>& b) 
 
 std::vector<Write> effective(const char* fres, const char* e1, const char* t1, const char* e2, const char* t2,
                              const char* e3, const char* t3) {
-    return {{"Fres_txt", fres}, {"eff_txt", e1},  {"LC_txt", t1}, {"eff2_txt", e2},
-            {"LC2_txt", t2},    {"eff3_txt", e3}, {"LC3_txt", t3}};
+    return {named("Fres_txt", fres), named("eff_txt", e1),  named("LC_txt", t1), named("eff2_txt", e2),
+            named("LC2_txt", t2),    named("eff3_txt", e3), named("LC3_txt", t3)};
 }
 
 const std::vector<Write> default_harmonics = harmonics("  1.90", "  3.80", "  5.70");
@@ -76,7 +83,8 @@ std::vector<Write> harmonics_of_1e300() {
 
 std::vector<Write> worked_example_results() {
     std::vector<Write> writes;
-    for (const auto& [box, text] : worked_example::results) writes.push_back({box, std::string(text)});
+    for (const worked_example::BoxText& r : worked_example::results)
+        writes.push_back(named(r.box, std::string(r.text)));
     return writes;
 }
 
@@ -128,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                 0},
         // One double below resonance the net reactance is exactly zero.
         RunCase{"JustBelowResonance", "41.093630305081746", "0.01", "1.5",
-                harmonics("  41.09", "  82.19", "  123.28") + std::vector<Write>{{"Fres_txt", "  41.09"}}, 10,
+                harmonics("  41.09", "  82.19", "  123.28") + std::vector<Write>{named("Fres_txt", "  41.09")}, 10,
                 Cause::division_by_zero,
                 "The effective value at Fo cannot be computed because Fo lies at the resonant frequency. Change Freq "
                 "(GHz) slightly."},
@@ -154,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "1e308",
                 "0.12",
                 "3.0",
-                {{"fo_txt", "  " + digits_of_1e308 + ".00"}},
+                {named("fo_txt", "  " + digits_of_1e308 + ".00")},
                 3,
                 Cause::overflow,
                 "2 Fo is too large to compute. Enter a smaller Freq (GHz)."},
@@ -176,14 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"NetReactanceOverflows", "1", "2.5e307", "-1e-306", harmonics("  1.00", "  2.00", "  3.00"), 7,
                 Cause::overflow,
                 "The net reactance at Fo is too large to compute. Change Freq (GHz), Ls (nH) or Cs (pF)."},
-        RunCase{"UnreadableInput",
-                "1.9",
-                "0.1.2",
-                "3.0",
-                {},
-                1,
-                Cause::unreadable_input,
-                "Ls (nH): \"0.1.2\" is not a number."}),
+        RunCase{"UnreadableInput", "1.9", "0.1.2", "3.0", {}, 1, std::nullopt, "Ls (nH): \"0.1.2\" is not a number."}),
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 TEST(Calculate, CarriesTheNetReactancesAtEachHarmonic) {

@@ -138,13 +138,12 @@ TEST(ResultsTable, ReadsBackAsTheBoxTexts) {
                                                      "Unit", "Type", "Note"}));
         std::vector<Write> from_table;
         for (int k = 0; k < 3; ++k)
-            from_table.push_back({result_boxes[box_index(Holds::harmonic, k)].name, number_text(read(rows[1 + k][1]))});
-        from_table.push_back({"Fres_txt", number_text(read(rows[4][1]))});
+            from_table.push_back({box_index(Holds::harmonic, k), number_text(read(rows[1 + k][1]))});
+        from_table.push_back({box_index(Holds::resonance), number_text(read(rows[4][1]))});
         for (int k = 0; k < 3; ++k) {
             const auto& row = rows[1 + std::size_t(k)];
-            from_table.push_back(
-                {result_boxes[box_index(Holds::effective, k)].name, number_text(read(row[3]), " " + row[4])});
-            from_table.push_back({result_boxes[box_index(Holds::type, k)].name, " " + row[5]});
+            from_table.push_back({box_index(Holds::effective, k), number_text(read(row[3]), " " + row[4])});
+            from_table.push_back({box_index(Holds::type, k), " " + row[5]});
             EXPECT_EQ(read(row[2]), (*out.calculation->net)[std::size_t(k)]);  // full precision
         }
         EXPECT_EQ(from_table, out.writes);
@@ -180,6 +179,32 @@ TEST(ResultsTable, AfterAFailureHoldsWhatTheBoxesShowAndTheMessage) {
     ASSERT_EQ(edited.size(), 6u);
     EXPECT_EQ(edited[1][3], "3.16 pF more");
     EXPECT_EQ(edited[1][4], "");
+    // What the user typed into a box is read as the input boxes read a
+    // number, in the box's unit.
+    struct Typed {
+        std::size_t box;
+        const char* text;
+        std::size_t column;
+        std::vector<std::string> cells;  // the row's cells from `column` on
+    };
+    for (const Typed& t : std::initializer_list<Typed>{
+             {box_index(Holds::harmonic, 0), "1900 MHz", 1, {"1.9"}},
+             {box_index(Holds::harmonic, 0), "1,9", 1, {"1.9"}},
+             {box_index(Holds::effective, 0), "3,16 pF", 3, {"3.16", "pF"}},
+             {box_index(Holds::effective, 0), "2200 fF", 3, {"2.2", "pF"}},
+             {box_index(Holds::effective, 0), " 2 nH", 3, {"2", "nH"}},
+             {box_index(Holds::effective, 0), "3", 3, {"3", ""}},
+             {box_index(Holds::effective, 0), "3 GHz", 3, {"3 GHz", ""}},
+             {box_index(Holds::effective, 0), "2,200 pF", 3, {"2,200 pF", ""}},
+         }) {
+        SCOPED_TRACE(t.text);
+        Shown typed = shown;
+        typed.texts[t.box] = t.text;
+        const auto row = cells_of(results_table(failed, typed).text)[1];
+        EXPECT_EQ(std::vector<std::string>(row.begin() + std::ptrdiff_t(t.column),
+                                           row.begin() + std::ptrdiff_t(t.column + t.cells.size())),
+                  t.cells);
+    }
     // Quoted input is escaped in HTML.
     EXPECT_EQ(table.html.find("2<3"), std::string::npos);
     EXPECT_NE(table.html.find("2&lt;3"), std::string::npos);

@@ -80,7 +80,7 @@ void expect_well_formed(const Outcome& out, const std::string& inputs) {
     SCOPED_TRACE(inputs);
     ASSERT_LE(out.writes.size(), writing_order.size());
     for (std::size_t i = 0; i < out.writes.size(); ++i) {
-        EXPECT_EQ(out.writes[i].box, writing_order[i]);
+        EXPECT_EQ(result_boxes[out.writes[i].box].name, writing_order[i]);
         EXPECT_TRUE(out.writes[i].text.starts_with(' '));
     }
     if (out.failure) {

@@ -189,7 +189,7 @@ TEST(Touchstone, CommentsNameTheModelTheMountingAndTheSweep) {
               "! Velmarin 1.00: series R L C, ESR 0.05 ohm (Cs) + 0.0251327408 ohm (Ls, Q 30 at 1 GHz) = 0.0751327408 "
               "ohm, the same at every frequency");
     EXPECT_EQ(lines[1], "! from the line between port 1 and port 2 to ground");
-    EXPECT_EQ(lines[2], "! Ls 0.12 nH, Cs 3 pF, Fo 1.9 GHz");
+    EXPECT_EQ(lines[2], "! Fo 1.9 GHz, Ls 0.12 nH, Cs 3 pF");
     EXPECT_EQ(lines[3], "! 11 points from 0.01 to 6 GHz, linear, and Fo, 2 Fo and 3 Fo among them");
     EXPECT_EQ(lines[4], "# GHz S RI R 75");
     EXPECT_TRUE(lines[5].starts_with("0.01 ")) << lines[5];

@@ -17,14 +17,6 @@ namespace {
 
 void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// What the boxes show after a run: the texts it wrote, the others as they were.
-void render(const velmarin::Screen& screen, velmarin::Shown& shown) {
-    for (std::size_t i = 0; i < shown.texts.size(); ++i) {
-        if (screen.boxes[i].text) shown.texts[i] = *screen.boxes[i].text;
-        shown.earlier[i] = screen.boxes[i].stale;
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,18 +26,15 @@ int main(int argc, char** argv) {
     }
     const std::string decimal = argv[1], folder = argv[2];
     velmarin::Session session;
-    velmarin::Shown shown;
     const auto dump_tables = [&](const char* name, const velmarin::Table& local, const velmarin::Table& reference) {
         write(folder + "/" + name + ".html", local.html);
         write(folder + "/" + name + ".txt", local.text);
         write(folder + "/" + name + ".reference.txt", reference.text);
     };
-    const auto dump = [&](const char* name) {
-        dump_tables(name, session.table(shown, decimal), session.table(shown, "."));
-    };
-    render(session.run("1.9", "0.12", "3.0"), shown);
+    const auto dump = [&](const char* name) { dump_tables(name, session.copy(decimal), session.copy(".")); };
+    session.run("1.9", "0.12", "3.0");
     dump("complete");
-    render(session.run("1.9", "0", "3.0"), shown);
+    session.run("1.9", "0", "3.0");
     dump("failed");
     // Capacitive up to 3·Fo with 10 %, both parts toleranced: every column.
     velmarin::DesignRequest request;

@@ -31,6 +31,12 @@ TEST(Touchstone, ReadsBackAsTheSeriesBranch) {
             const Plot plot = make_plot(c);
             const std::string text = touchstone(plot, "1.00", z0);
             EXPECT_EQ(text.rfind("! Velmarin 1.00: ", 0), 0u);
+            // The inputs as the copied picture names them.
+            if (in.frequency == 1.9) {
+                EXPECT_NE(
+                    text.find("\n! Fo 1.9 GHz, Ls 0.12 nH, Cs 3 pF; the frequencies hold Fo, 2 Fo, 3 Fo and Fres\n"),
+                    std::string::npos);
+            }
             for (const char ch : text) EXPECT_LT(static_cast<unsigned char>(ch), 0x80);  // ASCII, as the format is
             const Network n = read(text);
             EXPECT_EQ(n.parameter, "S");

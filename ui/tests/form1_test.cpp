@@ -104,8 +104,9 @@ private slots:
         for (const velmarin::ResultBox& box : velmarin::result_boxes) {
             auto* edit = form->findChild<QLineEdit*>(qstring(box.name));
             QVERIFY2(edit, box.name.data());
-            QCOMPARE(edit->accessibleName(), qstring(box.accessible_name));
         }
+        for (const example::BoxText& r : example::results)
+            QCOMPARE(form->findChild<QLineEdit*>(qstring(r.box))->accessibleName(), qstring(r.accessible_name));
         const std::pair<const char*, const velmarin::Quantity*> inputs[] = {{"Label1_4", &velmarin::frequency},
                                                                             {"Label2_1", &velmarin::inductance},
                                                                             {"Label3_2", &velmarin::capacitance}};

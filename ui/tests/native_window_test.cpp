@@ -54,9 +54,9 @@ private slots:
         QCOMPARE(text_of("freq_txt"), qstring(example::freq));
         QCOMPARE(text_of("Ls_txt"), qstring(example::ls));
         QCOMPARE(text_of("Cs_txt"), qstring(example::cs));
-        for (const auto& [name, text] : example::results) QCOMPARE(text_of(qstring(name)), QString());
+        for (const example::BoxText& r : example::results) QCOMPARE(text_of(qstring(r.box)), QString());
         QTest::mouseClick(form->findChild<QPushButton*>("calc"), Qt::LeftButton);
-        for (const auto& [name, text] : example::results) QCOMPARE(text_of(qstring(name)), qstring(text));
+        for (const example::BoxText& r : example::results) QCOMPARE(text_of(qstring(r.box)), qstring(r.text));
     }
 
     void closesOnWmClose() {

@@ -196,7 +196,7 @@ private slots:
         QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
         const QMimeData* data = QApplication::clipboard()->mimeData();
         QVERIFY(data->hasImage());
-        QCOMPARE(data->text(), qstring(velmarin::markers_table(view->plot())));
+        QCOMPARE(data->text(), qstring(example::markers_table));
         // A screen reader gets the title, what is plotted, and the markers.
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
         QCOMPARE(a->text(QAccessible::Name), QString("Velmarin: across frequency"));
@@ -302,7 +302,7 @@ private slots:
         QApplication::clipboard()->clear();
         QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         const QString copied = QApplication::clipboard()->text();
-        QCOMPARE(copied, view->touchstone().text(50));
+        QCOMPARE(copied, qstring(view->touchstone().text(50)));
         QVERIFY(copied.contains("\n# GHz S RI R 50\n"));
 
         QTemporaryDir folder;
@@ -328,7 +328,7 @@ private slots:
         QMetaObject::invokeMethod(dialog, "accept");
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), view->touchstone().text(75).toUtf8());
+        QCOMPARE(saved.readAll(), QByteArray::fromStdString(view->touchstone().text(75)));
         view->close();
     }
 

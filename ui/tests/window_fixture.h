@@ -72,7 +72,8 @@ inline const QStringList result_box_names = [] {
 
 inline const Texts default_results = [] {
     Texts texts;
-    for (const auto& [box, text] : velmarin::worked_example::results) texts.append({qstring(box), qstring(text)});
+    for (const velmarin::worked_example::BoxText& r : velmarin::worked_example::results)
+        texts.append({qstring(r.box), qstring(r.text)});
     return texts;
 }();
 
