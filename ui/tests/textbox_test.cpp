@@ -365,12 +365,14 @@ private slots:
     // A box holding 100,000 right-to-left characters, with the caret
     // blinking in it and nothing else happening: the processor time the
     // program takes over two seconds is reported (the benchmark
-    // BM_KeyPressRightToLeft gives what each key costs).
+    // BM_KeyPressRightToLeft gives what each key costs). The two seconds
+    // start after the caret's first blink, at which the line edit scrolls
+    // the text it was given into view and so draws it again.
     void idleWithALongRightToLeftText() {
         const QString text = right_to_left(TextBox::longest_text);
         box("Ls_txt")->setText(text);
         box("Ls_txt")->setFocus();
-        QTest::qWait(200);
+        QTest::qWait(QApplication::cursorFlashTime() / 2 + 200);
         const std::clock_t start = std::clock();
         QTest::qWait(2000);
         const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
