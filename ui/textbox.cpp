@@ -257,29 +257,75 @@ TextBox::Painted TextBox::painted_now() const {
             revision_,        size(),       devicePixelRatio()};
 }
 
+bool TextBox::keeps_picture() const {
+    return may_keep_picture_ && isVisible() && hasFocus() && text().size() >= long_edited_text;
+}
+
+void TextBox::set_keeps_picture(bool keep) {
+    may_keep_picture_ = keep;
+    painted_.reset();
+    update();
+}
+
+void TextBox::update_picture() {
+    if (!keeps_picture()) {
+        painted_.reset();
+        return;
+    }
+    const Painted before = painted_now();
+    if (painted_ && painted_->settled && painted_->state == before) return;
+    QPixmap picture(size() * devicePixelRatio());
+    picture.setDevicePixelRatio(devicePixelRatio());
+    picture.fill(Qt::transparent);
+    // Here, outside any paint event: from the box's own, render() would leave
+    // that event nowhere to paint (Qt forgets where it paints when render()
+    // returns), and the box blank on the screen. The box's paint event,
+    // drawing straight through, draws into the picture.
+    rendering_ = true;
+    render(&picture, QPoint(), QRegion(), {});
+    rendering_ = false;
+    // The line edit scrolls its text as it draws it, and may scroll it again
+    // at the next repaint: until a drawing leaves the scroll as it found it,
+    // each repaint draws again, as it would without the picture.
+    const Painted after = painted_now();
+    painted_ = Picture{after, std::move(picture), after == before};
+}
+
+void TextBox::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (watched_window_) watched_window_->removeEventFilter(this);
+    watched_window_ = window();
+    watched_window_->installEventFilter(this);
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (watched_window_) watched_window_->removeEventFilter(this);
+    watched_window_ = nullptr;
+    painted_.reset();
+}
+
+bool TextBox::eventFilter(QObject* watched, QEvent* event) {
+    // The window is about to repaint what has changed: a long text being
+    // edited is drawn into its picture first, if it changed, so that the
+    // repaint shows the picture. (A repaint that finds the picture out of
+    // date, such as one of a window uncovered, draws the box directly.)
+    if (watched == watched_window_ && event->type() == QEvent::UpdateRequest) update_picture();
+    return QLineEdit::eventFilter(watched, event);
+}
+
 void TextBox::paintEvent(QPaintEvent* event) {
     // A long text being edited is drawn once into a picture, and the
     // repaints that change nothing (the caret's blinks) show the picture:
     // Qt's line edit draws every character of its line at each, which for
     // 100,000 of them costs tens of milliseconds twice a second. The caret
-    // then stays on until the next change.
-    if (!rendering_ && hasFocus() && text().size() >= long_edited_text) {
-        const Painted now = painted_now();
-        if (!painted_ || !(painted_->state == now)) {
-            QPixmap picture(size() * devicePixelRatio());
-            picture.setDevicePixelRatio(devicePixelRatio());
-            picture.fill(Qt::transparent);
-            rendering_ = true;
-            render(&picture, QPoint(), QRegion(rect()), QWidget::DrawWindowBackground);
-            rendering_ = false;
-            painted_ = Picture{now, picture};
-        }
-        QPainter p(this);
-        p.setClipRegion(event->region());
-        p.drawPixmap(0, 0, painted_->picture);
+    // then stays as drawn (on, after a key) until the next change.
+    if (!rendering_ && painted_ && keeps_picture() && painted_->state == painted_now() &&
+        (painted_->settled || !painted_->shown)) {
+        painted_->shown = true;
+        QPainter(this).drawPixmap(0, 0, painted_->picture);
         return;
     }
-    if (!rendering_) painted_.reset();
     paint_contents(event);
     // The style's frame can stand out little from the window, or not at
     // all (Fusion darkens the window's colour, which a black palette keeps
@@ -328,7 +374,7 @@ void TextBox::changeEvent(QEvent* event) {
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) forget_measures();
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ActivationChange ||
-        event->type() == QEvent::EnabledChange)
+        event->type() == QEvent::EnabledChange || event->type() == QEvent::LayoutDirectionChange)
         painted_.reset();
     if (event->type() == QEvent::PaletteChange) edge_.reset();
     if (applying_look_) return;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -108,6 +109,10 @@ public:
     Qt::Edges cut_edges() const;
     // The room the text is drawn in.
     QRect text_area() const;
+    // Whether a long text being edited is drawn once into a picture that
+    // the repaints which change nothing (the caret's blinks) show, as it is
+    // unless set off; the tests draw it both ways.
+    void set_keeps_picture(bool keep);
 
 signals:
     // An edit that would have made the text longer than longest_text was
@@ -117,6 +122,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -150,6 +158,7 @@ private:
     std::optional<QColor> edge_;
     // A long text being edited, as last drawn, and what it was drawn for.
     static constexpr qsizetype long_edited_text = 10'000;
+    bool may_keep_picture_ = true;
     struct Painted {
         int cursor;
         QRect cursor_rect;
@@ -164,10 +173,18 @@ private:
     struct Picture {
         Painted state;
         QPixmap picture;
+        // Whether drawing it left the text scrolled as it found it: if not,
+        // it serves only the repaint it was drawn for.
+        bool settled;
+        bool shown = false;
     };
+    bool keeps_picture() const;
+    void update_picture();
     std::optional<Picture> painted_;
     quint64 revision_ = 0;  // counts the changes of text, font, style and size
     bool rendering_ = false;
+    // The window whose repaints the picture is brought up to date for.
+    QPointer<QWidget> watched_window_;
 };
 
 }  // namespace velmarin

@@ -3,11 +3,13 @@
 // readable, texts of any length pasted or typed, and the refusal of those
 // past the longest a box takes.
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
@@ -18,6 +20,16 @@
 #include "window_fixture.h"
 
 namespace velmarin {
+
+namespace {
+
+// Hebrew and Arabic words alone: every character laid out right to left.
+QString right_to_left(qsizetype length) {
+    const QString words = QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 ");
+    return words.repeated(length / words.size() + 1).left(length);
+}
+
+}  // namespace
 
 class TextBoxTest : public QObject, WindowFixture {
     Q_OBJECT
@@ -261,18 +273,106 @@ private slots:
         dialog->close();
     }
 
+    // A box holding a long text while it is edited shows on the screen what
+    // it draws without its picture of the text: once the text is in, after
+    // the keys (with `pasted` on the clipboard), in a picture of the box
+    // taken then (as a window uncovered is drawn, without a repaint asked
+    // for), and after a repaint that changes nothing, as the caret's blink
+    // asks for. Each way starts from an empty box, so that the text is
+    // scrolled alike, and the caret does not blink, so that both show it.
+    void aLongTextShowsAsTheBoxDrawsIt_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("pasted");
+        const QKeyCombination shift_left = Qt::ShiftModifier | Qt::Key_Left,
+                              shift_right = Qt::ShiftModifier | Qt::Key_Right;
+        QTest::newRow("left to right") << QString(20'000, '7') << QKeySequence() << QString();
+        QTest::newRow("right to left") << right_to_left(20'000) << QKeySequence() << QString();
+        QTest::newRow("a selection, left to right")
+            << QString(20'000, '4') << QKeySequence(shift_left, shift_left, shift_left, shift_left) << QString();
+        QTest::newRow("a selection, right to left")
+            << right_to_left(20'000) << QKeySequence(shift_right, shift_right, shift_right, shift_right) << QString();
+        QTest::newRow("a key typed") << right_to_left(20'000) << QKeySequence(Qt::Key_Backspace, Qt::Key_8)
+                                     << QString();
+        QTest::newRow("the caret moved, cut on both sides")
+            << QString(20'000, '1') << QKeySequence(Qt::Key_Home, Qt::Key_Right, Qt::Key_Right) << QString();
+        QTest::newRow("the longest text, the caret at its start")
+            << right_to_left(TextBox::longest_text) << QKeySequence(Qt::Key_Home) << QString();
+        // The line edit takes two repaints to scroll this paste into view.
+        QTest::newRow("right to left pasted over a longer left to right")
+            << QString(30'000, '2') << QKeySequence(Qt::ControlModifier | Qt::Key_A, Qt::ControlModifier | Qt::Key_V)
+            << right_to_left(20'000);
+    }
+    void aLongTextShowsAsTheBoxDrawsIt() {
+        QFETCH(QString, text);
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, pasted);
+        const int flash_time = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        TextBox* b = box("Ls_txt");
+        b->setFocus();
+        QVERIFY(b->hasFocus());
+        const auto on_screen = [&] {
+            QApplication::processEvents();
+            const QPoint at = b->mapTo(form.get(), QPoint(0, 0));
+            return b->screen()->grabWindow(form->winId(), at.x(), at.y(), b->width(), b->height()).toImage();
+        };
+        const QStringList steps = {"once the text is in", "after the keys", "in a picture taken then",
+                                   "after a repaint"};
+        QList<QImage> with_picture, without;
+        for (QList<QImage>* shots : {&with_picture, &without}) {
+            b->set_keeps_picture(shots == &with_picture);
+            b->clear();
+            on_screen();
+            b->setText(text);
+            *shots << on_screen();
+            QApplication::clipboard()->setText(pasted);
+            QTest::keySequence(b, keys);
+            *shots << on_screen();
+            *shots << b->grab().toImage();
+            b->update();
+            *shots << on_screen();
+        }
+        QApplication::setCursorFlashTime(flash_time);
+        b->set_keeps_picture(true);
+        if (!pasted.isEmpty()) QCOMPARE(b->text(), pasted);
+        // Qt on Windows draws joined right-to-left glyphs into a picture a few
+        // antialiased pixels apart from the same glyphs on the screen (up to 6
+        // in these rows under Wine, and the box's grab() without its picture
+        // differs from its screen as much): there up to 8 may differ.
+        const int allowed = QGuiApplication::platformName() == QLatin1String("windows") ? 8 : 0;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QImage shown = with_picture[i].convertToFormat(QImage::Format_RGB32),
+                         drawn = without[i].convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(shown.size(), drawn.size());
+            int differing = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != drawn.pixel(x, y);
+            if (differing <= allowed) continue;
+            QImage both(b->width() * 2 + 1, b->height(), QImage::Format_RGB32);
+            both.fill(Qt::red);
+            QPainter(&both).drawImage(0, 0, with_picture[i]);
+            QPainter(&both).drawImage(b->width() + 1, 0, without[i]);
+            const QString saved = QDir::temp().filePath(QString("velmarin-long-text-%1.png").arg(i));
+            both.save(saved);
+            QFAIL(qPrintable(QString("%1, %2 pixels of the box differ from its own drawing (both in %3)")
+                                 .arg(steps[i])
+                                 .arg(differing)
+                                 .arg(saved)));
+        }
+    }
+
     // A box holding 100,000 right-to-left characters, with the caret
     // blinking in it and nothing else happening: the processor time the
     // program takes over two seconds is reported (the benchmark
-    // BM_KeyPressRightToLeft gives what each key costs).
+    // BM_KeyPressRightToLeft gives what each key costs). The two seconds
+    // start after the caret's first blink, at which the line edit scrolls
+    // the text it was given into view and so draws it again.
     void idleWithALongRightToLeftText() {
-        const QString piece = QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 ");
-        QString text;
-        while (text.size() < TextBox::longest_text) text += piece;
-        text.truncate(TextBox::longest_text);
+        const QString text = right_to_left(TextBox::longest_text);
         box("Ls_txt")->setText(text);
         box("Ls_txt")->setFocus();
-        QTest::qWait(200);
+        QTest::qWait(QApplication::cursorFlashTime() / 2 + 200);
         const std::clock_t start = std::clock();
         QTest::qWait(2000);
         const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextDocumentFragment>
 
@@ -168,8 +169,10 @@ protected:
         box(name)->selectAll();
         QTest::keyClick(box(name), Qt::Key_V, Qt::ControlModifier);
     }
-    // The window opened as the program opens it, active.
+    // The window opened as the program opens it, active. A painter that
+    // Qt refuses fails the test: what it was to draw is missing.
     void open_window() {
+        QTest::failOnWarning(QRegularExpression("^(QPainter|QWidget::repaint|QWidget::paintEngine)"));
         form = std::make_unique<Form1>();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
