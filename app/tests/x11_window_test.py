@@ -396,9 +396,10 @@ class WindowTest:
         desktop.key("Return")
         self.checks.wait_for("Calculate after the design", s.calculated)
 
-    def start_again(self, s, what):
-        """Starts the program again; it must end at once with status 0."""
-        again = self.start(s.session, s.env)
+    def start_again(self, s, what, env=None):
+        """Starts the program again (in `env`, or the session's); it must end
+        at once with status 0."""
+        again = self.start(s.session, s.env if env is None else env)
         try:
             status = again.wait(timeout=30)
         except subprocess.TimeoutExpired:
@@ -570,15 +571,7 @@ class WindowTest:
             launched = dict(s.env)
             if launch == "from a launcher":
                 launched["DESKTOP_STARTUP_ID"] = f"velmarin-test-{os.getpid()}_TIME{desktop.server_time(cover)}"
-            again = self.start(s.session, launched)
-            try:
-                status = again.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                again.kill()
-                again.wait()
-                status = "none: it went on running"
-            check(status == 0, f"started again {launch}, the program "
-                  f"{how_it_ended(status) if isinstance(status, int) else status}")
+            self.start_again(s, launch, launched)
             check(self.checks.wait_for(f"the window to be active again {launch}",
                                        lambda: desktop.active() == window.id),
                   f"started again {launch}, the active window is {desktop.active()}, not the main window")
