@@ -130,9 +130,10 @@ BENCHMARK_CAPTURE(BM_CaretBlink, TextBox, true)->Apply(lengths);
 BENCHMARK_CAPTURE(BM_CaretBlink, QLineEdit, false)->Apply(lengths);
 
 // Prints, for each length, what a key press in the box costs against one in
-// a plain line edit.
+// a plain line edit; uncoloured, as the page of figures takes it.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
